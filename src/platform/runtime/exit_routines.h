@@ -1,0 +1,22 @@
+// Routines the program registers to run once when it ends, normally or after a fatal error.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace lilan::platform {
+
+// EXIT_CODES: the process's exit code after a normal end and after the runtime error box.
+inline constexpr int EXIT_CODE_NORMAL = 0;
+inline constexpr int EXIT_CODE_FATAL = -1;
+
+void register_exit_routine(std::function<void()> routine);
+
+// Runs every registered routine once, in order of registration. A routine registered
+// while they run runs too; calling this again runs nothing a second time.
+void run_exit_routines();
+
+// The normal end: runs the exit routines, then ends the process with exit code 0.
+[[noreturn]] void exit_program_normally();
+
+}  // namespace lilan::platform

@@ -1,0 +1,70 @@
+#include "platform/runtime/fatal_error.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/runtime/exit_routines.h"
+
+namespace lilan::platform {
+namespace {
+
+constexpr std::string_view kCaption = "\xB4\xED\xCE\xF3";  // 错误
+constexpr std::string_view kPrefix = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!";  // 运行时出错!
+
+// The terminal reads UTF-8; a text that will not convert is written as it is.
+std::string gbk_for_terminal(std::string_view gbk) {
+  iconv_t cd = iconv_open("UTF-8", "GBK");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(gbk);
+  std::string in(gbk);
+  std::string out(in.size() * 2 + 4, '\0');
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  char* out_ptr = out.data();
+  std::size_t out_left = out.size();
+  const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+  iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1)) return in;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+void show_on_stderr(std::string_view caption, std::string_view text) {
+  const std::string line = gbk_for_terminal(caption) + ": " + gbk_for_terminal(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+ErrorBoxPresenter& presenter() {
+  static ErrorBoxPresenter current = show_on_stderr;
+  return current;
+}
+
+}  // namespace
+
+std::string runtime_error_text(std::int32_t code, std::string_view message) {
+  std::string text(kPrefix);
+  if (code != 0) text += std::to_string(code);
+  text += message;
+  return text;
+}
+
+void fatal_runtime_error(std::int32_t code, std::string_view message) {
+  // Once the box has been shown, a fault inside an exit routine must not show it again.
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    if (presenter()) presenter()(kCaption, runtime_error_text(code, message));
+    run_exit_routines();
+  }
+  std::exit(EXIT_CODE_FATAL);
+}
+
+ErrorBoxPresenter set_error_box_presenter(ErrorBoxPresenter next) {
+  ErrorBoxPresenter previous = std::move(presenter());
+  presenter() = next ? std::move(next) : ErrorBoxPresenter(show_on_stderr);
+  return previous;
+}
+
+}  // namespace lilan::platform

@@ -1,0 +1,3 @@
+#include "web/byte_set_ops.h"
+
+namespace lilan {}  // namespace lilan

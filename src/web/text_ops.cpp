@@ -1,0 +1,3 @@
+#include "web/text_ops.h"
+
+namespace lilan {}  // namespace lilan

@@ -1,0 +1,3 @@
+#include "web/value_conversion.h"
+
+namespace lilan {}  // namespace lilan

@@ -1,0 +1,21 @@
+#include "support/temp_dir.h"
+
+#include <stdlib.h>
+
+#include <string>
+#include <system_error>
+
+namespace lilan::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lilan-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category());
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace lilan::test

@@ -1,0 +1,141 @@
+#include "platform/win32/code_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lilan::win32 {
+namespace {
+
+std::u16string to_utf16(std::uint32_t code_page, std::string_view bytes) {
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  const std::int32_t n = MultiByteToWideChar(code_page, 0, bytes.data(), length, nullptr, 0);
+  std::u16string units(static_cast<std::size_t>(n), u'\0');
+  EXPECT_EQ(MultiByteToWideChar(code_page, 0, bytes.data(), length, units.data(), n), n);
+  return units;
+}
+
+std::string from_utf16(std::uint32_t code_page, std::u16string_view units,
+                       std::uint32_t flags = 0) {
+  const auto length = static_cast<std::int32_t>(units.size());
+  const std::int32_t n =
+      WideCharToMultiByte(code_page, flags, units.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  EXPECT_EQ(WideCharToMultiByte(code_page, flags, units.data(), length, bytes.data(), n, nullptr,
+                                nullptr),
+            n);
+  return bytes;
+}
+
+struct DecodeCase {
+  const char* what;
+  std::uint32_t code_page;
+  std::string_view bytes;
+  std::u16string_view units;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"gbk character", CP_GBK, "\xD6\xD0", u"\u4E2D"},
+    {"ansi is gbk", CP_ACP, "A\xD6\xD0", u"A\u4E2D"},
+    {"euro sign at 0x80", CP_GBK, "\x80", u"\u20AC"},
+    {"lone lead byte at the end", CP_GBK, "A\x81", u"A\uFFFD"},
+    {"lead byte before a space keeps the space", CP_GBK, "\xA1 ", u"\uFFFD "},
+    {"utf-8 three bytes", CP_UTF8, "\xE4\xB8\xAD", u"\u4E2D"},
+    {"utf-8 four bytes", CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"},
+    {"utf-8 truncated sequence is one subpart", CP_UTF8, "\xE4\xB8", u"\uFFFD"},
+    {"utf-8 truncated before ascii", CP_UTF8,
+     "\xE4\xB8"
+     "A",
+     u"\uFFFDA"},
+    {"utf-8 stray continuation", CP_UTF8,
+     "a\x80"
+     "b",
+     u"a\uFFFDb"},
+    {"utf-8 overlong", CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},
+    {"utf-8 encoded surrogate", CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+    {"utf-8 invalid byte", CP_UTF8, "\xFF", u"\uFFFD"},
+    {"embedded nul converts", CP_UTF8, std::string_view("a\0b", 3),
+     std::u16string_view(u"a\0b", 3)},
+};
+
+TEST(MultiByteToWideChar, ConvertsAsWindowsDoes) {
+  for (const auto& c : kDecodeCases) {
+    EXPECT_EQ(to_utf16(c.code_page, c.bytes), c.units) << c.what;
+  }
+}
+
+struct EncodeCase {
+  const char* what;
+  std::uint32_t code_page;
+  std::uint32_t flags;
+  std::u16string_view units;
+  std::string_view bytes;
+};
+
+const EncodeCase kEncodeCases[] = {
+    {"gbk character", CP_GBK, 0, u"\u4E2D", "\xD6\xD0"},
+    {"ansi is gbk", CP_ACP, 0, u"A\u4E2D", "A\xD6\xD0"},
+    {"euro sign", CP_GBK, 0, u"\u20AC", "\x80"},
+    {"hangul lacks a gbk form", CP_GBK, 0, u"\uAC00", "?"},
+    {"replacement character lacks a gbk form", CP_GBK, 0, u"\uFFFD", "?"},
+    {"default-ignorable character is not dropped", CP_GBK, 0, u"a\u200Bb", "a?b"},
+    {"lone surrogate in gbk", CP_GBK, 0,
+     u"\xD800"
+     "a",
+     "?a"},
+    {"composition check composes", CP_GBK, WC_COMPOSITECHECK, u"e\u0301", "\xA8\xA6"},
+    {"without the check the mark stays apart", CP_GBK, 0, u"e\u0301", "e?"},
+    {"no precomposed form keeps both", CP_GBK, WC_COMPOSITECHECK, u"x\u0301", "x?"},
+    {"utf-8", CP_UTF8, 0, u"A\u4E2D\U0001F600", "A\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+    {"utf-8 lone surrogate", CP_UTF8, 0, u"\xDC00", "\xEF\xBF\xBD"},
+};
+
+TEST(WideCharToMultiByte, ConvertsAsWindowsDoes) {
+  for (const auto& c : kEncodeCases) {
+    EXPECT_EQ(from_utf16(c.code_page, c.units, c.flags), c.bytes) << c.what;
+  }
+}
+
+TEST(MultiByteToWideChar, MinusOneRunsThroughTheNulAndCountsIt) {
+  char16_t units[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(MultiByteToWideChar(CP_GBK, 0, "\xD6\xD0", -1, nullptr, 0), 2);
+  EXPECT_EQ(MultiByteToWideChar(CP_GBK, 0, "\xD6\xD0", -1, units, 4), 2);
+  EXPECT_EQ(units[0], u'\u4E2D');
+  EXPECT_EQ(units[1], u'\0');
+  EXPECT_EQ(units[2], u'x');
+}
+
+TEST(MultiByteToWideChar, FailuresGiveZeroAndWriteNothing) {
+  char16_t units[2] = {u'x', u'x'};
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, units, 2), 0) << "capacity too small";
+  EXPECT_EQ(units[0], u'x');
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 0, nullptr, 0), 0) << "explicit length 0";
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, -1, nullptr, 0), 0) << "missing source";
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, nullptr, 0), 0) << "unknown code page";
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 3), 0) << "missing target";
+}
+
+TEST(WideCharToMultiByte, MinusOneAndFailures) {
+  char bytes[3] = {'x', 'x', 'x'};
+  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, nullptr, 0, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, bytes, 2, nullptr, nullptr), 0);
+  EXPECT_EQ(bytes[0], 'x');
+  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, bytes, 3, nullptr, nullptr), 3);
+  EXPECT_EQ(std::string(bytes, 3), std::string("\xD6\xD0\0", 3));
+  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"a", 0, nullptr, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, nullptr, -1, nullptr, 0, nullptr, nullptr), 0);
+}
+
+TEST(WholeTextConversions, RoundTripGbk) {
+  const std::string gbk = "A\xD6\xD0\x80";
+  EXPECT_EQ(platform::gbk_to_utf16(gbk), u"A\u4E2D\u20AC");
+  EXPECT_EQ(platform::utf16_to_gbk(u"A\u4E2D\u20AC"), gbk);
+  EXPECT_EQ(platform::gbk_to_utf16(""), u"");
+  EXPECT_EQ(platform::utf16_to_gbk(u""), "");
+  EXPECT_EQ(platform::utf16_to_gbk(u"\uAC00\U0001F600"), "??");
+}
+
+}  // namespace
+}  // namespace lilan::win32

@@ -1,0 +1,20 @@
+#include "platform/com/com_object.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lilan::platform {
+
+bool member_name_is(std::string_view name, std::string_view expected) {
+  return std::ranges::equal(name, expected, [](unsigned char a, unsigned char b) {
+    return std::tolower(a) == std::tolower(b);
+  });
+}
+
+void com_object_copy(ComObject& destination, const ComObject& source) { destination = source; }
+
+void com_object_clear(ComObject& holder) { holder.reset(); }
+
+bool com_object_is_empty(const ComObject& holder) { return holder.empty(); }
+
+}  // namespace lilan::platform

@@ -1,0 +1,51 @@
+#include "platform/com/com_registry.h"
+
+#include <map>
+#include <mutex>
+
+namespace lilan::platform {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, ComFactory, std::less<>> factories;  // keyed by the lower-case ProgID
+};
+
+std::string lower_ascii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return lower;
+}
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+}  // namespace
+
+ComFactory com_register_component(const std::string& prog_id, ComFactory factory) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto& slot = r.factories[lower_ascii(prog_id)];
+  ComFactory previous = std::move(slot);
+  slot = std::move(factory);
+  return previous;
+}
+
+std::shared_ptr<ComComponent> com_create_component(std::string_view prog_id) {
+  ComFactory factory;
+  {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto found = r.factories.find(lower_ascii(prog_id));
+    if (found == r.factories.end() || !found->second) return nullptr;
+    factory = found->second;
+  }
+  return factory();
+}
+
+}  // namespace lilan::platform

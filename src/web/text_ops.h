@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
 #include "platform/types.h"
+#include "web/text_array.h"
 
 namespace lilan {
 
@@ -48,7 +50,6 @@ GbkText text_replace(std::string_view text, std::string_view sought,
                      std::string_view replacement = {}, OptionalArg<std::int32_t> count = {},
                      bool case_sensitive = true);
 
-class TextArray;
 TextArray text_split(std::string_view text, std::string_view delimiter);
 
 GbkText spaces_text(std::int32_t n);

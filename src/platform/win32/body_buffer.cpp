@@ -1,0 +1,52 @@
+#include "platform/win32/body_buffer.h"
+
+#include <algorithm>
+
+namespace lilan::platform {
+
+namespace {
+// Small bodies stay small; large ones grow in blocks big enough to keep allocations rare.
+constexpr std::size_t kFirstBlock = 16 * 1024;
+constexpr std::size_t kLargestBlock = 1024 * 1024;
+}  // namespace
+
+void BodyBuffer::append(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      const std::size_t next =
+          blocks_.empty() ? kFirstBlock : std::min(blocks_.back().capacity() * 2, kLargestBlock);
+      blocks_.emplace_back().reserve(next);
+    }
+    ByteSet& block = blocks_.back();
+    const std::size_t n = std::min(bytes.size(), block.capacity() - block.size());
+    block.insert(block.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    bytes = bytes.subspan(n);
+    size_ += n;
+  }
+}
+
+std::size_t BodyBuffer::read(std::span<std::uint8_t> out) {
+  std::size_t copied = 0;
+  while (copied < out.size() && !blocks_.empty()) {
+    const ByteSet& block = blocks_.front();
+    const std::size_t n = std::min(out.size() - copied, block.size() - front_offset_);
+    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(front_offset_), n,
+                out.begin() + static_cast<std::ptrdiff_t>(copied));
+    copied += n;
+    front_offset_ += n;
+    if (front_offset_ == block.size()) {
+      blocks_.pop_front();
+      front_offset_ = 0;
+    }
+  }
+  size_ -= copied;
+  return copied;
+}
+
+void BodyBuffer::clear() {
+  blocks_.clear();
+  front_offset_ = 0;
+  size_ = 0;
+}
+
+}  // namespace lilan::platform

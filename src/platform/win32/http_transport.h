@@ -1,0 +1,94 @@
+// The one HTTP engine behind the WinInet and WinHttp stand-ins: a request runs to its end in
+// one call, and the stand-ins hand out its status, header lines and body afterwards.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "platform/win32/body_buffer.h"
+
+namespace lilan::platform {
+
+// Cookies kept across requests, as the Windows HTTP libraries keep them for a process.
+// Shareable between requests on any thread.
+class CookieStore {
+ public:
+  CookieStore();
+  ~CookieStore();
+  CookieStore(const CookieStore&) = delete;
+  CookieStore& operator=(const CookieStore&) = delete;
+
+  // The engine's own handle for this store (a CURLSH*).
+  void* native_handle() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+struct HttpCredentials {
+  std::string user{};
+  std::string password{};
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  // Absolute http:// or https:// URL.
+  std::string url{};
+  // Sent as written, in this order; a line whose value is empty is sent with the empty value.
+  // The engine adds Host, Content-Length and, when no line names one, User-Agent from `agent`;
+  // it adds no Accept, Content-Type, Expect or Accept-Encoding line of its own.
+  std::vector<std::string> header_lines{};
+  std::string agent{};
+  // Sent with Content-Length whenever `send_body` is true, even when empty.
+  ByteSet body{};
+  bool send_body = false;
+  // "host:port" of an HTTP proxy; none means a direct connection.
+  std::optional<std::string> proxy{};
+
+  bool follow_redirects = false;
+  int max_redirects = 10;
+  // Stops at a redirect from https to http instead of following it.
+  bool never_https_to_http = false;
+
+  std::optional<HttpCredentials> server_credentials{};
+  std::optional<HttpCredentials> proxy_credentials{};
+
+  std::chrono::milliseconds connect_timeout{60'000};
+  // How long the sending, and then the receiving, may stall without a byte moving.
+  std::chrono::milliseconds send_timeout{30'000};
+  std::chrono::milliseconds receive_timeout{30'000};
+
+  // Where cookies are sent from and stored into; none sends and keeps no cookies.
+  CookieStore* cookies = nullptr;
+};
+
+enum class HttpFailure {
+  none,
+  cannot_connect,  // no connection (refused, unknown host, connect time limit)
+  timeout,         // connected, but sending or receiving stalled beyond its limit
+  cut_short,       // the connection ended before the response was complete
+  tls,             // the TLS handshake or the certificate check failed
+  other,
+};
+
+struct HttpResult {
+  HttpFailure failure = HttpFailure::none;
+  // The last response's status line and header lines as received, without their line ends;
+  // the status line is empty when no response arrived.
+  std::string status_line;
+  std::vector<std::string> header_lines{};
+  // The last response's body, as much of it as arrived.
+  BodyBuffer body;
+
+  bool has_response() const { return !status_line.empty(); }
+};
+
+HttpResult perform_http_request(const HttpRequest& request);
+
+}  // namespace lilan::platform

@@ -1,0 +1,241 @@
+#include "platform/win32/http_transport.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/config.h"
+#include "support/loopback_server.h"
+#include "support/raw_proxy.h"
+#include "support/raw_server.h"
+
+namespace lilan::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::http_reply;
+using test::LoopbackServer;
+using test::RawReply;
+using test::RawRequest;
+using test::RawServer;
+
+std::string read_all(BodyBuffer& body) {
+  std::string text(body.size(), '\0');
+  text.resize(body.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())));
+  return text;
+}
+
+RawReply ok_reply(const RawRequest&) { return {http_reply("HTTP/1.1 200 OK", "hello")}; }
+
+// Trusts the test CA for the life of one test.
+class TrustTestCa {
+ public:
+  TrustTestCa() : saved_(platform_config().tls_ca_file) {
+    platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+  }
+  ~TrustTestCa() { platform_config().tls_ca_file = saved_; }
+
+ private:
+  std::string saved_;
+};
+
+TEST(HttpTransportTest, SendsTheCallersLinesAsWrittenAndOnlyHostAgentAndLength) {
+  RawServer server(&ok_reply);
+  HttpRequest request{
+      .method = "POST",
+      .url = server.url("/form?x=1"),
+      .header_lines = {"Referer: http://a/b", "Content-Type:text/plain;x=1", "X-Empty:"},
+      .agent = "TestAgent/1",
+      .body = ByteSet{'a', 'b', 'c'},
+      .send_body = true};
+  HttpResult result = perform_http_request(request);
+
+  ASSERT_EQ(result.failure, HttpFailure::none);
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.request_line, "POST /form?x=1 HTTP/1.1");
+  std::vector<std::string> expected{"Host: 127.0.0.1:" + std::to_string(server.port()),
+                                    "User-Agent: TestAgent/1",
+                                    "Referer: http://a/b",
+                                    "Content-Type:text/plain;x=1",
+                                    "X-Empty:",
+                                    "Content-Length: 3"};
+  std::ranges::sort(expected);
+  std::vector<std::string> lines = got.header_lines;
+  std::ranges::sort(lines);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(got.body, "abc");
+  EXPECT_EQ(read_all(result.body), "hello");
+}
+
+TEST(HttpTransportTest, CallersUserAgentLineReplacesTheAgent) {
+  RawServer server(&ok_reply);
+  perform_http_request({.url = server.url(), .header_lines = {"user-agent: Mine"}, .agent = "X"});
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header_count("User-Agent"), 1u);
+  EXPECT_EQ(got.header("User-Agent"), "Mine");
+}
+
+TEST(HttpTransportTest, EmptyBodyStillSendsContentLengthZero) {
+  RawServer server(&ok_reply);
+  perform_http_request({.method = "GET", .url = server.url(), .send_body = true});
+  EXPECT_EQ(server.requests().at(0).header("Content-Length"), "0");
+}
+
+TEST(HttpTransportTest, ResultHoldsTheLastResponseAsReceived) {
+  RawServer server([](const RawRequest&) {
+    return RawReply{
+        "HTTP/1.1 404 Not Here\r\nX-Odd:  two  spaces \r\nset-cookie: a=1\r\n"
+        "Content-Length: 2\r\n\r\nno"};
+  });
+  HttpResult result = perform_http_request({.url = server.url()});
+  EXPECT_EQ(result.failure, HttpFailure::none);
+  EXPECT_EQ(result.status_line, "HTTP/1.1 404 Not Here");
+  EXPECT_EQ(
+      result.header_lines,
+      (std::vector<std::string>{"X-Odd:  two  spaces ", "set-cookie: a=1", "Content-Length: 2"}));
+  EXPECT_EQ(read_all(result.body), "no");
+}
+
+struct RedirectCase {
+  int code;
+  std::string sent_method;
+  std::string followed_method;
+  bool body_kept;
+};
+
+class HttpTransportRedirectTest : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(HttpTransportRedirectTest, PostBecomesGetOn301To303Only) {
+  const RedirectCase& c = GetParam();
+  LoopbackServer server;
+  server.handle("/from", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = c.code;
+    response.set_header("Location", "/to");
+  });
+  server.handle("/to", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("arrived", "text/plain");
+  });
+  HttpResult result = perform_http_request({.method = c.sent_method,
+                                            .url = server.url("/from"),
+                                            .body = ByteSet{'x'},
+                                            .send_body = true,
+                                            .follow_redirects = true});
+  EXPECT_EQ(result.status_line, "HTTP/1.1 200 OK");
+  EXPECT_EQ(read_all(result.body), "arrived");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].method, c.followed_method);
+  EXPECT_EQ(requests[1].body, c.body_kept ? "x" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, HttpTransportRedirectTest,
+                         testing::Values(RedirectCase{301, "POST", "GET", false},
+                                         RedirectCase{302, "POST", "GET", false},
+                                         RedirectCase{303, "POST", "GET", false},
+                                         RedirectCase{307, "POST", "POST", true}));
+
+TEST(HttpTransportTest, WithoutFollowingTheRedirectIsTheResult) {
+  LoopbackServer server;
+  server.handle("/from", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/to", 302);
+  });
+  HttpResult result = perform_http_request({.url = server.url("/from")});
+  EXPECT_EQ(result.status_line, "HTTP/1.1 302 Found");
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(HttpTransportTest, StopsAfterTheMostRedirectsAllowed) {
+  LoopbackServer server;
+  server.handle("/loop", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/loop", 302);
+  });
+  HttpResult result = perform_http_request(
+      {.url = server.url("/loop"), .follow_redirects = true, .max_redirects = 3});
+  EXPECT_NE(result.failure, HttpFailure::none);
+  EXPECT_EQ(server.requests().size(), 4u);
+}
+
+TEST(HttpTransportTest, NeverFollowsHttpsToHttpWhenAsked) {
+  TrustTestCa trust;
+  LoopbackServer plain;
+  LoopbackServer secure(LoopbackServer::Scheme::https);
+  secure.handle("/from", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(plain.url("/to"), 302);
+  });
+  HttpResult result = perform_http_request(
+      {.url = secure.url("/from"), .follow_redirects = true, .never_https_to_http = true});
+  EXPECT_NE(result.failure, HttpFailure::none);
+  EXPECT_EQ(result.status_line, "HTTP/1.1 302 Found");
+  EXPECT_TRUE(plain.requests().empty());
+}
+
+TEST(HttpTransportTest, CookieStoreSendsBackWhatItKept) {
+  LoopbackServer server;
+  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "session=abc; Path=/");
+  });
+  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
+  CookieStore store;
+  perform_http_request({.url = server.url("/set"), .cookies = &store});
+  perform_http_request({.url = server.url("/see"), .cookies = &store});
+  perform_http_request({.url = server.url("/see")});
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].header("Cookie"), "session=abc");
+  EXPECT_EQ(requests[2].header_count("Cookie"), 0u);
+}
+
+TEST(HttpTransportTest, HttpsVerifiesAgainstTheExtraCaFile) {
+  LoopbackServer server(LoopbackServer::Scheme::https);
+  server.handle("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("secret", "text/plain");
+  });
+  EXPECT_EQ(perform_http_request({.url = server.url()}).failure, HttpFailure::tls);
+
+  TrustTestCa trust;
+  HttpResult result = perform_http_request({.url = server.url()});
+  EXPECT_EQ(result.failure, HttpFailure::none);
+  EXPECT_EQ(read_all(result.body), "secret");
+}
+
+TEST(HttpTransportTest, ProxyGetsTheAbsoluteFormRequestLine) {
+  LoopbackServer origin;
+  origin.handle("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("via proxy", "text/plain");
+  });
+  test::RawProxy proxy;
+  HttpResult result =
+      perform_http_request({.url = origin.url("/page?q=1"), .proxy = proxy.address()});
+  EXPECT_EQ(read_all(result.body), "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].request_line, "GET " + origin.url("/page?q=1") + " HTTP/1.1");
+}
+
+TEST(HttpTransportTest, NoResponseWhenNothingListens) {
+  int port = 0;
+  { test::Socket closed = test::listen_on_loopback(port); }
+  HttpResult result =
+      perform_http_request({.url = "http://127.0.0.1:" + std::to_string(port) + "/"});
+  EXPECT_EQ(result.failure, HttpFailure::cannot_connect);
+  EXPECT_FALSE(result.has_response());
+}
+
+TEST(HttpTransportTest, ABodyCutOffKeepsWhatArrived) {
+  RawServer server([](const RawRequest&) {
+    return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"};
+  });
+  HttpResult result = perform_http_request({.url = server.url()});
+  EXPECT_EQ(result.failure, HttpFailure::cut_short);
+  EXPECT_TRUE(result.has_response());
+  EXPECT_EQ(read_all(result.body), "partial");
+}
+
+TEST(HttpTransportTest, AReplyThatNeverComesEndsAtTheReceiveLimit) {
+  RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });
+  const auto start = std::chrono::steady_clock::now();
+  HttpResult result = perform_http_request({.url = server.url(), .receive_timeout = 500ms});
+  EXPECT_EQ(result.failure, HttpFailure::timeout);
+  EXPECT_FALSE(result.has_response());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+}  // namespace
+}  // namespace lilan::platform

@@ -1,0 +1,39 @@
+// Blocking socket helpers for the raw test servers; every socket is on 127.0.0.1.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace lilan::test {
+
+// Owns one socket descriptor.
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket();
+  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Socket& operator=(Socket&& other) noexcept;
+
+  int fd() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A listening socket on 127.0.0.1 with a port chosen by the system.
+Socket listen_on_loopback(int& port);
+// Waits for a connection until one arrives or stop is set.
+Socket accept_until(const Socket& listener, const std::atomic<bool>& stop);
+Socket connect_to_loopback(int port);
+
+bool send_all(const Socket& socket, std::string_view bytes);
+// Reads what is available, waiting until data, the peer's end or stop; nullopt at the end.
+std::optional<std::string> receive_some(const Socket& socket, const std::atomic<bool>& stop);
+
+}  // namespace lilan::test

@@ -198,6 +198,24 @@ void set_redirects(CURL* curl, const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure_only ? "https" : "http,https");
 }
 
+// A request line cannot carry spaces or control bytes; the engine would refuse such a URL.
+std::string escape_unsendable(std::string_view url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string escaped;
+  escaped.reserve(url.size());
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      escaped += '%';
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 0xF];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 HttpFailure failure_of(CURLcode code, const Progress& progress) {
   switch (code) {
     case CURLE_OK:
@@ -273,7 +291,8 @@ HttpResult perform_http_request(const HttpRequest& request) {
   const HeaderList headers = build_header_list(request.header_lines);
   const std::string proxy_url = request.proxy ? "http://" + *request.proxy : std::string();
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  const std::string url = escape_unsendable(request.url);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -73,6 +73,13 @@ TEST(HttpTransportTest, CallersUserAgentLineReplacesTheAgent) {
   EXPECT_EQ(got.header("User-Agent"), "Mine");
 }
 
+TEST(HttpTransportTest, SpacesInTheUrlAreEscapedAndOtherBytesGoAsTheyAre) {
+  RawServer server(&ok_reply);
+  HttpResult result = perform_http_request({.url = server.url("/ask?q=\xE4\xBD\xA0 a\tb")});
+  EXPECT_EQ(result.failure, HttpFailure::none);
+  EXPECT_EQ(server.requests().at(0).request_line, "GET /ask?q=\xE4\xBD\xA0%20a%09b HTTP/1.1");
+}
+
 TEST(HttpTransportTest, EmptyBodyStillSendsContentLengthZero) {
   RawServer server(&ok_reply);
   perform_http_request({.method = "GET", .url = server.url(), .send_body = true});

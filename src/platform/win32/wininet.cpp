@@ -1,0 +1,257 @@
+#include "platform/win32/wininet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/win32/handle_table.h"
+#include "platform/win32/http_transport.h"
+
+namespace lilan::win32 {
+
+namespace {
+
+using platform::HttpFailure;
+using platform::HttpRequest;
+using platform::HttpResult;
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+constexpr int kMaxRedirects = 10;
+
+struct Session {
+  std::string agent;
+  std::optional<std::string> http_proxy;
+  std::optional<std::string> https_proxy;
+};
+
+struct Connection {
+  Session session;
+  std::string host;
+  INTERNET_PORT port = 0;
+  std::optional<platform::HttpCredentials> credentials;
+};
+
+struct Request {
+  Connection connection;
+  std::string verb;
+  std::string object_name;
+  std::vector<std::string> extra_header_lines;  // from the referrer and accept types
+  DWORD flags = 0;
+  std::optional<HttpResult> result;
+};
+
+using Handle = std::variant<Session, Connection, Request>;
+
+platform::HandleTable<Handle>& handles() {
+  static platform::HandleTable<Handle> table;
+  return table;
+}
+
+// WinInet keeps one cookie store for the whole process.
+platform::CookieStore& process_cookies() {
+  static platform::CookieStore store;
+  return store;
+}
+
+template <typename T>
+T* find(HINTERNET handle) {
+  Handle* found = handles().find(handle);
+  return found == nullptr ? nullptr : std::get_if<T>(found);
+}
+
+std::string text_or_empty(const char* text) { return text == nullptr ? std::string() : text; }
+
+// "http=host:port https=host:port" or a bare "host:port" for every scheme; "" means none.
+void read_proxy_list(std::string_view list, Session& session) {
+  while (!list.empty()) {
+    const auto start = list.find_first_not_of(" ;");
+    if (start == std::string_view::npos) break;
+    list.remove_prefix(start);
+    const auto end = std::min(list.find_first_of(" ;"), list.size());
+    std::string_view entry = list.substr(0, end);
+    list.remove_prefix(end);
+
+    std::string_view scheme;
+    if (const auto equals = entry.find('='); equals != std::string_view::npos) {
+      scheme = entry.substr(0, equals);
+      entry.remove_prefix(equals + 1);
+    }
+    if (entry.starts_with("http://")) entry.remove_prefix(7);
+    if (entry.empty()) continue;
+    if (scheme.empty() || scheme == "http") session.http_proxy = std::string(entry);
+    if (scheme.empty() || scheme == "https") session.https_proxy = std::string(entry);
+  }
+}
+
+// WinInet sends each CR LF separated line of the header text; empty lines carry nothing.
+std::vector<std::string> header_lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const auto end = std::min(text.find("\r\n"), text.size());
+    if (end > 0) lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 2, text.size()));
+  }
+  return lines;
+}
+
+std::string url_of(const Request& request, bool secure) {
+  const Connection& connection = request.connection;
+  const INTERNET_PORT port = connection.port != 0 ? connection.port
+                             : secure             ? INTERNET_DEFAULT_HTTPS_PORT
+                                                  : INTERNET_DEFAULT_HTTP_PORT;
+  const bool ipv6 = connection.host.find(':') != std::string::npos;
+  std::string url = secure ? "https://" : "http://";
+  url += ipv6 ? "[" + connection.host + "]" : connection.host;
+  url += ":" + std::to_string(port);
+  if (!request.object_name.starts_with('/')) url += '/';
+  return url + request.object_name;
+}
+
+HttpRequest http_request_of(const Request& request, std::string_view header_text,
+                            std::span<const std::uint8_t> body) {
+  const bool secure = (request.flags & INTERNET_FLAG_SECURE) != 0;
+  const platform::PlatformConfig& config = platform::platform_config();
+  HttpRequest http{
+      .method = request.verb,
+      .url = url_of(request, secure),
+      .header_lines = header_lines_of(header_text),
+      .agent = request.connection.session.agent,
+      .body = ByteSet(body.begin(), body.end()),
+      // WinInet announces a POST's length even when it carries nothing.
+      .send_body = !body.empty() || request.verb == "POST",
+      .proxy =
+          secure ? request.connection.session.https_proxy : request.connection.session.http_proxy,
+      .follow_redirects = (request.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0,
+      .max_redirects = kMaxRedirects,
+      .never_https_to_http = (request.flags & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP) == 0,
+      .server_credentials = request.connection.credentials,
+      .proxy_credentials = std::nullopt,
+      .connect_timeout = config.wininet_connect_timeout,
+      .send_timeout = config.wininet_send_timeout,
+      .receive_timeout = config.wininet_receive_timeout,
+      .cookies = (request.flags & INTERNET_FLAG_NO_COOKIES) != 0 ? nullptr : &process_cookies(),
+  };
+  http.header_lines.insert(http.header_lines.end(), request.extra_header_lines.begin(),
+                           request.extra_header_lines.end());
+  return http;
+}
+
+std::string raw_headers_crlf(const HttpResult& result) {
+  std::string text = result.status_line + "\r\n";
+  for (const std::string& line : result.header_lines) text += line + "\r\n";
+  return text + "\r\n";
+}
+
+}  // namespace
+
+HINTERNET InternetOpenA(const char* agent, DWORD access_type, const char* proxy,
+                        const char* /*proxy_bypass*/, DWORD /*flags*/) {
+  Session session{.agent = text_or_empty(agent), .http_proxy = {}, .https_proxy = {}};
+  switch (access_type) {
+    case INTERNET_OPEN_TYPE_PRECONFIG:
+    case INTERNET_OPEN_TYPE_DIRECT:
+      break;
+    case INTERNET_OPEN_TYPE_PROXY:
+      read_proxy_list(text_or_empty(proxy), session);
+      break;
+    default:
+      return 0;
+  }
+  return handles().add(std::move(session));
+}
+
+HINTERNET InternetConnectA(HINTERNET internet, const char* server_name, INTERNET_PORT port,
+                           const char* user_name, const char* password, DWORD service,
+                           DWORD /*flags*/, std::uintptr_t /*context*/) {
+  const Session* session = find<Session>(internet);
+  if (session == nullptr || service != INTERNET_SERVICE_HTTP || server_name == nullptr ||
+      *server_name == '\0') {
+    return 0;
+  }
+  Connection connection{.session = *session, .host = server_name, .port = port, .credentials = {}};
+  if (user_name != nullptr && *user_name != '\0') {
+    connection.credentials = platform::HttpCredentials{user_name, text_or_empty(password)};
+  }
+  return handles().add(std::move(connection));
+}
+
+HINTERNET HttpOpenRequestA(HINTERNET connect, const char* verb, const char* object_name,
+                           const char* /*version*/, const char* referrer, const char** accept_types,
+                           DWORD flags, std::uintptr_t /*context*/) {
+  const Connection* connection = find<Connection>(connect);
+  if (connection == nullptr) return 0;
+  Request request{.connection = *connection,
+                  .verb = verb != nullptr && *verb != '\0' ? verb : "GET",
+                  .object_name = object_name != nullptr && *object_name != '\0' ? object_name : "/",
+                  .extra_header_lines = {},
+                  .flags = flags,
+                  .result = std::nullopt};
+  if (referrer != nullptr && *referrer != '\0') {
+    request.extra_header_lines.push_back(std::string("Referer: ") + referrer);
+  }
+  if (accept_types != nullptr && *accept_types != nullptr) {
+    std::string accept = "Accept: ";
+    for (const char** type = accept_types; *type != nullptr; ++type) {
+      accept += (type == accept_types ? "" : ", ") + std::string(*type);
+    }
+    request.extra_header_lines.push_back(std::move(accept));
+  }
+  return handles().add(std::move(request));
+}
+
+BOOL HttpSendRequestA(HINTERNET request_handle, const char* headers, DWORD headers_length,
+                      const void* optional, DWORD optional_length) {
+  Request* request = find<Request>(request_handle);
+  if (request == nullptr) return FALSE;
+  std::string_view header_text;
+  if (headers != nullptr) {
+    header_text = headers_length == static_cast<DWORD>(-1)
+                      ? std::string_view(headers)
+                      : std::string_view(headers, headers_length);
+  }
+  std::span<const std::uint8_t> body;
+  if (optional != nullptr) body = {static_cast<const std::uint8_t*>(optional), optional_length};
+  request->result = platform::perform_http_request(http_request_of(*request, header_text, body));
+  return request->result->has_response() ? TRUE : FALSE;
+}
+
+BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read) {
+  if (bytes_read != nullptr) *bytes_read = 0;
+  Request* request = find<Request>(file);
+  if (request == nullptr || !request->result || bytes_read == nullptr) return FALSE;
+  HttpResult& result = *request->result;
+  if (!result.has_response()) return FALSE;
+  const std::size_t n =
+      buffer == nullptr ? 0 : result.body.read({static_cast<std::uint8_t*>(buffer), bytes_to_read});
+  *bytes_read = static_cast<DWORD>(n);
+  // What arrived is handed out first; a failed transfer shows once it is used up.
+  return n == 0 && bytes_to_read > 0 && result.failure != HttpFailure::none ? FALSE : TRUE;
+}
+
+BOOL HttpQueryInfoA(HINTERNET request_handle, DWORD info_level, void* buffer, DWORD* buffer_length,
+                    DWORD* /*index*/) {
+  const Request* request = find<Request>(request_handle);
+  if (request == nullptr || info_level != HTTP_QUERY_RAW_HEADERS_CRLF || buffer_length == nullptr ||
+      !request->result || !request->result->has_response()) {
+    return FALSE;
+  }
+  const std::string text = raw_headers_crlf(*request->result);
+  if (buffer == nullptr || *buffer_length < text.size() + 1) {
+    *buffer_length = static_cast<DWORD>(text.size() + 1);
+    return FALSE;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  *buffer_length = static_cast<DWORD>(text.size());
+  return TRUE;
+}
+
+BOOL InternetCloseHandle(HINTERNET internet) { return handles().remove(internet) ? TRUE : FALSE; }
+
+}  // namespace lilan::win32

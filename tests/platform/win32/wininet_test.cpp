@@ -1,0 +1,298 @@
+#include "platform/win32/wininet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/config.h"
+#include "support/loopback_server.h"
+#include "support/raw_proxy.h"
+#include "support/raw_server.h"
+
+namespace lilan::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::http_reply;
+using test::LoopbackServer;
+using test::RawReply;
+using test::RawRequest;
+using test::RawServer;
+
+// One request through its three handles, closed in WinInet's order at the end of a test.
+struct Handles {
+  HINTERNET internet = 0;
+  HINTERNET connection = 0;
+  HINTERNET request = 0;
+
+  Handles(int port, const char* verb, const char* path, DWORD flags, const char* proxy = nullptr) {
+    internet =
+        InternetOpenA("TestAgent/2", proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
+                      proxy, proxy ? "" : nullptr, 0);
+    connection = InternetConnectA(internet, "127.0.0.1", static_cast<INTERNET_PORT>(port), nullptr,
+                                  nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    request = HttpOpenRequestA(connection, verb, path, "HTTP/1.1", nullptr, nullptr, flags, 0);
+  }
+  ~Handles() {
+    InternetCloseHandle(request);
+    InternetCloseHandle(connection);
+    InternetCloseHandle(internet);
+  }
+
+  BOOL send(std::string_view headers = "", std::string_view body = "") {
+    return HttpSendRequestA(request, headers.data(), static_cast<DWORD>(headers.size()),
+                            body.empty() ? nullptr : body.data(), static_cast<DWORD>(body.size()));
+  }
+
+  std::string read_body(DWORD chunk = 1024) {
+    std::string body;
+    std::string buffer(chunk, '\0');
+    DWORD count = 0;
+    while (InternetReadFile(request, buffer.data(), chunk, &count) && count > 0) {
+      body.append(buffer, 0, count);
+    }
+    return body;
+  }
+
+  std::string raw_headers() {
+    std::string buffer(5000, ' ');
+    DWORD length = 5000;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr)) {
+      return "(failed)";
+    }
+    return buffer.substr(0, length);
+  }
+};
+
+constexpr DWORD kPlain =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+
+// Lowers WinInet's time limits for one test.
+class ShortTimeLimits {
+ public:
+  ShortTimeLimits() : saved_(platform::platform_config()) {
+    auto& config = platform::platform_config();
+    config.wininet_connect_timeout = 2s;
+    config.wininet_send_timeout = 1s;
+    config.wininet_receive_timeout = 1s;
+  }
+  ~ShortTimeLimits() { platform::platform_config() = saved_; }
+
+ private:
+  platform::PlatformConfig saved_;
+};
+
+TEST(WinInetTest, SendsTheHeaderTextLineByLineWithAgentHostAndLength) {
+  RawServer server([](const RawRequest&) { return RawReply{http_reply("HTTP/1.1 200 OK", "ok")}; });
+  Handles h(server.port(), "POST", "/p?q=1", kPlain);
+  ASSERT_NE(h.request, 0u);
+  EXPECT_EQ(h.send("Referer: http://x/\r\nContent-Type:audio/wav;rate=8000\r\n\r\nAccept: */*"), 1);
+  EXPECT_EQ(h.read_body(), "ok");
+
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.request_line, "POST /p?q=1 HTTP/1.1");
+  std::vector<std::string> lines = got.header_lines;
+  std::ranges::sort(lines);
+  std::vector<std::string> expected{"Accept: */*",
+                                    "Content-Length: 0",
+                                    "Content-Type:audio/wav;rate=8000",
+                                    "Host: 127.0.0.1:" + std::to_string(server.port()),
+                                    "Referer: http://x/",
+                                    "User-Agent: TestAgent/2"};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(WinInetTest, AUserAgentLineInTheHeaderTextWins) {
+  RawServer server([](const RawRequest&) { return RawReply{http_reply("HTTP/1.1 200 OK", "")}; });
+  Handles h(server.port(), "GET", "/", kPlain);
+  h.send("user-agent: Own");
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header_count("User-Agent"), 1u);
+  EXPECT_EQ(got.header("User-Agent"), "Own");
+}
+
+TEST(WinInetTest, AGetWithABodyCarriesIt) {
+  RawServer server([](const RawRequest&) { return RawReply{http_reply("HTTP/1.1 200 OK", "")}; });
+  Handles h(server.port(), "GET", "/", kPlain);
+  h.send("", "a=1");
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.request_line, "GET / HTTP/1.1");
+  EXPECT_EQ(got.header("Content-Length"), "3");
+  EXPECT_EQ(got.body, "a=1");
+}
+
+TEST(WinInetTest, RawHeadersAreTheFinalResponseEndedByAnEmptyLine) {
+  RawServer server([](const RawRequest&) {
+    return RawReply{"HTTP/1.1 200 Fine\r\nSet-Cookie: a=1; Path=/\r\nContent-Length: 3\r\n\r\nabc"};
+  });
+  Handles h(server.port(), "GET", "/", kPlain);
+  h.send();
+  EXPECT_EQ(h.raw_headers(),
+            "HTTP/1.1 200 Fine\r\nSet-Cookie: a=1; Path=/\r\nContent-Length: 3\r\n\r\n");
+}
+
+TEST(WinInetTest, RawHeadersTooLargeForTheBufferWriteNothing) {
+  const std::string big(6000, 'v');
+  RawServer server([&](const RawRequest&) {
+    return RawReply{http_reply("HTTP/1.1 200 OK", "body", "X-Big: " + big + "\r\n")};
+  });
+  Handles h(server.port(), "GET", "/", kPlain);
+  h.send();
+  std::string buffer(5000, ' ');
+  DWORD length = 5000;
+  EXPECT_EQ(HttpQueryInfoA(h.request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr),
+            0);
+  EXPECT_EQ(buffer, std::string(5000, ' '));
+  EXPECT_GT(length, 6000u);
+  EXPECT_EQ(h.read_body(), "body");
+}
+
+TEST(WinInetTest, ReadsHandOutTheBodyInTheSizesAsked) {
+  const std::string body(2500, 'b');
+  LoopbackServer server;
+  server.handle("/", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "text/plain");
+  });
+  Handles h(server.port(), "GET", "/", kPlain);
+  h.send();
+  std::vector<DWORD> counts;
+  char buffer[1024];
+  DWORD count = 0;
+  while (InternetReadFile(h.request, buffer, sizeof buffer, &count) && count > 0) {
+    counts.push_back(count);
+  }
+  EXPECT_EQ(counts, (std::vector<DWORD>{1024, 1024, 452}));
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(WinInetTest, ABodyCutShortEndsReadingWithAFailure) {
+  RawServer server([](const RawRequest&) {
+    return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly this"};
+  });
+  Handles h(server.port(), "GET", "/", kPlain);
+  EXPECT_EQ(h.send(), 1);
+  char buffer[1024];
+  DWORD count = 99;
+  EXPECT_EQ(InternetReadFile(h.request, buffer, sizeof buffer, &count), 1);
+  EXPECT_EQ(std::string(buffer, count), "only this");
+  EXPECT_EQ(InternetReadFile(h.request, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(WinInetTest, ConnectingTouchesNoNetworkAndAFailedSendReadsNothing) {
+  int port = 0;
+  { test::Socket closed = test::listen_on_loopback(port); }
+  Handles h(port, "GET", "/", kPlain);
+  EXPECT_NE(h.connection, 0u);
+  EXPECT_NE(h.request, 0u);
+  EXPECT_EQ(h.send(), 0);
+  char buffer[16];
+  DWORD count = 5;
+  EXPECT_EQ(InternetReadFile(h.request, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(h.raw_headers(), "(failed)");
+}
+
+TEST(WinInetTest, AReplyThatNeverComesEndsAtTheLoweredReceiveLimit) {
+  ShortTimeLimits limits;
+  RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });
+  Handles h(server.port(), "GET", "/", kPlain);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(h.send(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST(WinInetTest, WinInetsOwnTimeLimitsAreTheDefaults) {
+  const platform::PlatformConfig defaults;
+  EXPECT_EQ(defaults.wininet_connect_timeout, 60s);
+  EXPECT_EQ(defaults.wininet_send_timeout, 30s);
+  EXPECT_EQ(defaults.wininet_receive_timeout, 30s);
+}
+
+TEST(WinInetTest, RedirectsAreFollowedUnlessForbidden) {
+  LoopbackServer server;
+  server.handle("/from", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/to", 302);
+  });
+  server.handle("/to", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("moved here", "text/plain");
+  });
+  {
+    Handles h(server.port(), "POST", "/from", kPlain);
+    h.send("", "x=1");
+    EXPECT_EQ(h.read_body(), "moved here");
+    EXPECT_EQ(server.requests().back().method, "GET");
+  }
+  Handles h(server.port(), "GET", "/from", kPlain | INTERNET_FLAG_NO_AUTO_REDIRECT);
+  h.send();
+  EXPECT_TRUE(h.raw_headers().starts_with("HTTP/1.1 302 Found\r\n"));
+}
+
+TEST(WinInetTest, CookiesAreKeptForTheProcessUnlessTurnedOff) {
+  LoopbackServer server;
+  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "kept=yes; Path=/");
+  });
+  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
+  { Handles(server.port(), "GET", "/set", kPlain).send(); }
+  { Handles(server.port(), "GET", "/see", kPlain).send(); }
+  { Handles(server.port(), "GET", "/see", kPlain | INTERNET_FLAG_NO_COOKIES).send(); }
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  // The store serves the whole process, so cookies of other tests may come along.
+  EXPECT_THAT(requests[1].header("Cookie"), testing::HasSubstr("kept=yes"));
+  EXPECT_EQ(requests[2].header_count("Cookie"), 0u);
+}
+
+TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
+  LoopbackServer server(LoopbackServer::Scheme::https);
+  server.handle("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("tls", "text/plain");
+  });
+  const DWORD secure = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_SECURE;
+  EXPECT_EQ(Handles(server.port(), "GET", "/", secure).send(), 0);
+
+  const std::string saved = platform::platform_config().tls_ca_file;
+  platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+  Handles h(server.port(), "GET", "/", secure);
+  EXPECT_EQ(h.send(), 1);
+  EXPECT_EQ(h.read_body(), "tls");
+  platform::platform_config().tls_ca_file = saved;
+}
+
+TEST(WinInetTest, TheHttpProxyOfTheListCarriesHttpRequests) {
+  LoopbackServer origin;
+  origin.handle("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("proxied", "text/plain");
+  });
+  test::RawProxy proxy;
+  const std::string list = "http=" + proxy.address();
+  Handles h(origin.port(), "GET", "/page", kPlain, list.c_str());
+  h.send();
+  EXPECT_EQ(h.read_body(), "proxied");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].request_line, "GET " + origin.url("/page") + " HTTP/1.1");
+}
+
+TEST(WinInetTest, AnEmptyProxyListMeansDirectAccess) {
+  LoopbackServer server;
+  server.handle("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("direct", "text/plain");
+  });
+  Handles h(server.port(), "GET", "/", kPlain, "http=");
+  h.send();
+  EXPECT_EQ(h.read_body(), "direct");
+}
+
+TEST(WinInetTest, HandlesOpenInOrderAndCloseOnce) {
+  EXPECT_EQ(InternetConnectA(0, "127.0.0.1", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0),
+            0u);
+  const HINTERNET internet = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+  EXPECT_EQ(HttpOpenRequestA(internet, "GET", "/", nullptr, nullptr, nullptr, 0, 0), 0u);
+  EXPECT_EQ(InternetCloseHandle(internet), 1);
+  EXPECT_EQ(InternetCloseHandle(internet), 0);
+}
+
+}  // namespace
+}  // namespace lilan::win32

@@ -3,11 +3,21 @@
 #include <map>
 #include <mutex>
 
+#include "platform/com/adodb_stream.h"
+#include "platform/com/regexp.h"
+#include "platform/com/script_control.h"
+
 namespace lilan::platform {
 
 namespace {
 
 struct Registry {
+  Registry()
+      : factories{{"adodb.stream", make_adodb_stream},
+                  {"msscriptcontrol.scriptcontrol", make_script_control},
+                  {"scriptcontrol", make_script_control},
+                  {"vbscript.regexp", make_regexp}} {}
+
   std::mutex mutex;
   std::map<std::string, ComFactory, std::less<>> factories;  // keyed by the lower-case ProgID
 };

@@ -1,0 +1,18 @@
+// "VBScript.RegExp" over PCRE2 with 16-bit code units, so offsets count UTF-16 units.
+// The dialect is ECMAScript's: "." never matches a line break, and there is no mode that
+// makes it. A match limit makes a runaway pattern fail like an invalid one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/com/com_component.h"
+
+namespace lilan::platform {
+
+// How much backtracking one search may do before it fails.
+inline constexpr std::uint32_t REGEXP_MATCH_LIMIT = 1'000'000;
+
+std::shared_ptr<ComComponent> make_regexp();
+
+}  // namespace lilan::platform

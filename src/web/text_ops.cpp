@@ -1,7 +1,6 @@
 #include "web/text_ops.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "web/text_array.h"
 
@@ -29,12 +28,19 @@ std::size_t char_size(std::string_view text, std::size_t pos) {
   return (is_high(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
 }
 
+// Whether pos starts a character of the walk that passes known_start (pos >= known_start).
+// The byte after any byte below 0x80 always starts a character, and from there the high
+// bytes pair up, so only the run of high bytes just before pos needs looking at.
+bool starts_character(std::string_view text, std::size_t known_start, std::size_t pos) {
+  std::size_t run_start = pos;
+  while (run_start > known_start && is_high(text[run_start - 1])) --run_start;
+  return (pos - run_start) % 2 == 0;
+}
+
 // Finds the occurrences of sought that begin at a character start. Rather than stepping
-// through every character, it searches the raw bytes and then decides whether a candidate is
-// a character start: the byte after any byte below 0x80 always starts a character, and from
-// there the high bytes pair up, so only the run of high bytes just before a candidate needs
-// looking at. Callers pass ever larger start positions, so each byte is looked at a bounded
-// number of times and the whole scan stays linear.
+// through every character, it searches the raw bytes and then checks each candidate.
+// Callers pass ever larger start positions, so each byte is looked at a bounded number of
+// times and the whole scan stays linear.
 class MatchFinder {
  public:
   MatchFinder(std::string_view text, std::string_view sought, bool ignore_case)
@@ -46,12 +52,21 @@ class MatchFinder {
   std::size_t next(std::size_t from) const {
     std::size_t boundary = from;
     for (std::size_t c = candidate(from); c != npos; c = candidate(boundary)) {
-      std::size_t run_start = c;
-      while (run_start > boundary && is_high(text_[run_start - 1])) --run_start;
-      if ((c - run_start) % 2 == 0) return c;
+      if (starts_character(text_, boundary, c)) return c;
       boundary = c + 1;  // c is the second byte of a character
     }
     return npos;
+  }
+
+  // Calls visit(position) for the occurrences that a walk moving past each match meets,
+  // leftmost first, at most `limit` of them (all when negative).
+  template <typename Visit>
+  void for_each_match(std::int64_t limit, Visit visit) const {
+    std::size_t behind = 0;
+    for (auto found = next(0); found != npos && limit != 0; found = next(behind), --limit) {
+      visit(found);
+      behind = found + sought_.size();
+    }
   }
 
  private:
@@ -76,9 +91,13 @@ class MatchFinder {
 
 // A high byte that ends the text without its second byte is half a character.
 std::size_t without_lone_high_byte(std::string_view text) {
-  std::size_t run_start = text.size();
-  while (run_start > 0 && is_high(text[run_start - 1])) --run_start;
-  return (text.size() - run_start) % 2 == 0 ? text.size() : text.size() - 1;
+  const bool lone =
+      !text.empty() && is_high(text.back()) && starts_character(text, 0, text.size() - 1);
+  return lone ? text.size() - 1 : text.size();
+}
+
+bool is_space_byte(char c) {
+  return c == ' ' || static_cast<unsigned char>(c) == kFullWidthSpaceByte;
 }
 
 // Bytes of the space character at pos (0x20 or A1 A1), 0 when no space starts there.
@@ -171,39 +190,38 @@ GbkText text_trim(std::string_view text) {
     if (size == 0) break;
     begin += size;
   }
+  // Trailing spaces are made of the bytes 20 and A1 only, so the walk need only start at the
+  // last character start known before them rather than at the beginning.
+  std::size_t walk_from = text.size();
+  while (walk_from > begin && is_space_byte(text[walk_from - 1])) --walk_from;
+  while (walk_from > begin && is_high(text[walk_from - 1])) --walk_from;
   std::size_t end = text.size();
-  std::size_t run_start = npos;
-  for (std::size_t pos = begin; pos < text.size();) {
+  for (std::size_t pos = walk_from; pos < text.size();) {
     const auto size = space_size(text, pos);
     if (size == 0) {
-      run_start = npos;
+      end = text.size();
       pos += char_size(text, pos);
     } else {
-      if (run_start == npos) run_start = pos;
+      if (end == text.size()) end = pos;
       pos += size;
     }
   }
-  if (run_start != npos) end = run_start;
   return GbkText(text.substr(begin, end - begin));
 }
 
 GbkText text_remove_spaces(std::string_view text) {
   text = text.substr(0, without_lone_high_byte(text));
-  GbkText result;
-  result.reserve(text.size());
-  // Copies the stretches between spaces whole rather than character by character.
-  std::size_t kept_from = 0;
+  GbkText result(text.size(), '\0');
+  auto out = result.begin();
   for (std::size_t pos = 0; pos < text.size();) {
-    const auto size = space_size(text, pos);
-    if (size == 0) {
-      pos += char_size(text, pos);
+    if (const auto space = space_size(text, pos); space != 0) {
+      pos += space;
       continue;
     }
-    result.append(text.substr(kept_from, pos - kept_from));
-    pos += size;
-    kept_from = pos;
+    *out++ = text[pos];
+    if (is_high(text[pos++])) *out++ = text[pos++];
   }
-  result.append(text.substr(kept_from));
+  result.erase(out, result.end());
   return result;
 }
 
@@ -211,18 +229,20 @@ GbkText text_replace(std::string_view text, std::string_view sought, std::string
                      OptionalArg<std::int32_t> count, bool case_sensitive) {
   if (text.empty() || sought.empty() || count == 0) return GbkText(text);
   // A negative count never counts down to 0, so it replaces every occurrence.
-  std::int64_t left = count.value_or(-1);
+  const std::int64_t limit = count.value_or(-1);
   const MatchFinder finder(text, sought, !case_sensitive);
+  // Sizing the result first spares a large text the copies of a growing buffer.
+  std::size_t matches = 0;
+  if (replacement.size() > sought.size()) finder.for_each_match(limit, [&](auto) { ++matches; });
   GbkText result;
-  result.reserve(text.size());
-  std::size_t pos = 0;
-  for (auto found = finder.next(pos); found != npos; found = finder.next(pos)) {
-    result.append(text.substr(pos, found - pos));
+  result.reserve(text.size() + matches * (replacement.size() - sought.size()));
+  std::size_t copied = 0;
+  finder.for_each_match(limit, [&](std::size_t found) {
+    result.append(text.substr(copied, found - copied));
     result.append(replacement);
-    pos = found + sought.size();
-    if (--left == 0) break;
-  }
-  result.append(text.substr(pos));
+    copied = found + sought.size();
+  });
+  result.append(text.substr(copied));
   return result;
 }
 
@@ -233,12 +253,11 @@ TextArray text_split(std::string_view text, std::string_view delimiter) {
     pieces.append(text);
     return pieces;
   }
-  const MatchFinder finder(text, delimiter, false);
   std::size_t piece_start = 0;
-  for (auto found = finder.next(0); found != npos; found = finder.next(piece_start)) {
+  MatchFinder(text, delimiter, false).for_each_match(-1, [&](std::size_t found) {
     pieces.append(text.substr(piece_start, found - piece_start));
     piece_start = found + delimiter.size();
-  }
+  });
   if (piece_start < text.size()) pieces.append(text.substr(piece_start));
   return pieces;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -352,6 +353,15 @@ class ReferenceWalk {
     return true;
   }
 
+  // The text's characters in order; a high byte at the very end stands alone.
+  static std::vector<std::string> characters(std::string_view text) {
+    std::vector<std::string> result;
+    for (std::size_t p = 0; p < text.size(); p += step(text, p)) {
+      result.emplace_back(text.substr(p, step(text, p)));
+    }
+    return result;
+  }
+
  private:
   static std::size_t step(std::string_view text, std::size_t p) {
     return static_cast<unsigned char>(text[p]) >= 0x80 && p + 1 < text.size() ? 2 : 1;
@@ -417,6 +427,34 @@ TEST(TextOps, SearchesAgreeWithAPlainCharacterWalk) {
     if (piece < text.size()) expected_split.push_back(text.substr(piece));
     EXPECT_EQ(hex(text_replace(text, sought, "#", {}, ignore_case)), hex(expected_replace));
     EXPECT_EQ(text_split(text, sought).items(), expected_split);
+  }
+}
+
+TEST(TextOps, SpacesAgreeWithAPlainCharacterWalk) {
+  std::mt19937 random(20240502);
+  const std::string alphabet = " a\x81\xA1\xA1";
+  const auto is_space = [](const std::string& c) { return c == " " || c == "\xA1\xA1"; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 16, ' ');
+    for (auto& c : text) c = alphabet[random() % alphabet.size()];
+    SCOPED_TRACE(hex(text));
+
+    auto characters = ReferenceWalk::characters(text);
+    if (!characters.empty() && characters.back().size() == 1 &&
+        static_cast<unsigned char>(characters.back()[0]) >= 0x80) {
+      characters.pop_back();  // half a character
+    }
+    std::string removed;
+    for (const auto& c : characters) {
+      if (!is_space(c)) removed += c;
+    }
+    auto first = std::ranges::find_if_not(characters, is_space);
+    auto last = std::find_if_not(characters.rbegin(), characters.rend(), is_space).base();
+    std::string trimmed;
+    for (auto it = first; it < last; ++it) trimmed += *it;
+
+    EXPECT_EQ(hex(text_remove_spaces(text)), hex(removed));
+    EXPECT_EQ(hex(text_trim(text)), hex(trimmed));
   }
 }
 

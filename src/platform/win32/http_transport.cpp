@@ -61,6 +61,26 @@ std::string as_engine_line(const std::string& line) {
   return line.substr(0, colon) + ";";
 }
 
+// A CR or LF inside a value would start a header line of its own on the wire; it is made a
+// line of its own here, so that what is sent is what the lines say.
+std::vector<std::string> without_line_breaks(const std::vector<std::string>& lines) {
+  std::vector<std::string> pieces;
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      const auto end = std::min(rest.find_first_of("\r\n"), rest.size());
+      if (end > 0) pieces.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+  }
+  return pieces;
+}
+
+std::string without_cr_lf(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
 // The caller's lines, then "Name:" for each header the engine would add that the caller did
 // not ask for, which keeps the engine from adding it.
 HeaderList build_header_list(const std::vector<std::string>& lines) {
@@ -288,7 +308,9 @@ HttpResult perform_http_request(const HttpRequest& request) {
   Transfer transfer{
       curl, &result,
       Progress{.send_limit = request.send_timeout, .receive_limit = request.receive_timeout}};
-  const HeaderList headers = build_header_list(request.header_lines);
+  const std::vector<std::string> header_lines = without_line_breaks(request.header_lines);
+  const HeaderList headers = build_header_list(header_lines);
+  const std::string agent = without_cr_lf(request.agent);
   const std::string proxy_url = request.proxy ? "http://" + *request.proxy : std::string();
 
   const std::string url = escape_unsendable(request.url);
@@ -297,8 +319,8 @@ HttpResult perform_http_request(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  if (!has_header(request.header_lines, "User-Agent") && !request.agent.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
+  if (!has_header(header_lines, "User-Agent") && !agent.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   }
   set_method_and_body(curl, request);
   set_connection(curl, request, proxy_url);

@@ -80,6 +80,17 @@ TEST(HttpTransportTest, SpacesInTheUrlAreEscapedAndOtherBytesGoAsTheyAre) {
   EXPECT_EQ(server.requests().at(0).request_line, "GET /ask?q=\xE4\xBD\xA0%20a%09b HTTP/1.1");
 }
 
+TEST(HttpTransportTest, LineBreaksInsideLinesOrTheAgentStartNoLinesOfTheirOwn) {
+  RawServer server(&ok_reply);
+  perform_http_request(
+      {.url = server.url(), .header_lines = {"X-A: 1\nX-B: 2\r\n"}, .agent = "Agent\r\nX-C: 3"});
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header("X-A"), "1");
+  EXPECT_EQ(got.header("X-B"), "2");
+  EXPECT_EQ(got.header("User-Agent"), "AgentX-C: 3");
+  EXPECT_EQ(got.header_count("X-C"), 0u);
+}
+
 TEST(HttpTransportTest, EmptyBodyStillSendsContentLengthZero) {
   RawServer server(&ok_reply);
   perform_http_request({.method = "GET", .url = server.url(), .send_body = true});

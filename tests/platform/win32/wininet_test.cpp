@@ -85,7 +85,7 @@ class ShortTimeLimits {
 
 TEST(WinInetTest, SendsTheHeaderTextLineByLineWithAgentHostAndLength) {
   RawServer server([](const RawRequest&) { return RawReply{http_reply("HTTP/1.1 200 OK", "ok")}; });
-  Handles h(server.port(), "POST", "/p?q=1", kPlain);
+  Handles h(server.port(), "POST", "/p?q=1", kPlain | INTERNET_FLAG_NO_COOKIES);
   ASSERT_NE(h.request, 0u);
   EXPECT_EQ(h.send("Referer: http://x/\r\nContent-Type:audio/wav;rate=8000\r\n\r\nAccept: */*"), 1);
   EXPECT_EQ(h.read_body(), "ok");

@@ -2,7 +2,6 @@
 
 #include <unicode/ucnv.h>
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,20 +22,17 @@ struct ConverterClose {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 
-std::optional<std::int32_t> integer_of(const Variant& value) {
-  const auto number = variant_change_to_number(value);
-  if (!number || !std::isfinite(*number)) return std::nullopt;
-  const double rounded = std::nearbyint(*number);
-  if (rounded < INT32_MIN || rounded > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(rounded);
-}
-
 // The bytes decoded from the named charset; nullopt when ICU knows no such charset.
 std::optional<std::u16string> decode(const std::u16string& charset, const std::uint8_t* bytes,
                                      std::size_t size) {
+  // Only the characters of charset names: ICU reads more into others (options after a comma,
+  // packages before a slash).
   std::string name;
   for (char16_t unit : charset) {
-    if (unit == 0 || unit > 0x7F) return std::nullopt;
+    const bool allowed = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+                         (unit >= u'0' && unit <= u'9') ||
+                         std::u16string_view(u"-_.:+").find(unit) != std::u16string_view::npos;
+    if (!allowed) return std::nullopt;
     name.push_back(static_cast<char>(unit));
   }
   UErrorCode status = U_ZERO_ERROR;
@@ -75,7 +71,7 @@ class AdodbStream : public ComComponent {
       charset_ = std::move(*charset);
       return true;
     }
-    const auto number = integer_of(value);
+    const auto number = variant_change_to_int32(value);
     if (!number) return false;
     if (member_name_is(name, "Type")) {
       // The stream changes how it reads only at its start, as the component requires.
@@ -109,7 +105,7 @@ class AdodbStream : public ComComponent {
     }
     if (member_name_is(name, "Write") && args.size() == 1) return write(args[0]);
     if (member_name_is(name, "ReadText") && args.size() <= 1) {
-      if (!args.empty() && integer_of(args[0]) != kReadAll) return std::nullopt;
+      if (!args.empty() && variant_change_to_int32(args[0]) != kReadAll) return std::nullopt;
       return read_text();
     }
     return std::nullopt;

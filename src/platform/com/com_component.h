@@ -20,6 +20,8 @@ class ComComponent {
                                               std::span<const Variant> args) = 0;
   virtual bool set_property(std::string_view name, const Variant& value) = 0;
   virtual std::optional<Variant> call(std::string_view name, std::span<const Variant> args) = 0;
+  // The value the object stands for where a plain value is asked of it; none by default.
+  virtual std::optional<Variant> default_value();
 };
 
 // Whether two member names are equal, ignoring ASCII case.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/com/variant.h"
+
 namespace lilan::platform {
 
 bool member_name_is(std::string_view name, std::string_view expected) {
@@ -10,6 +12,8 @@ bool member_name_is(std::string_view name, std::string_view expected) {
     return std::tolower(a) == std::tolower(b);
   });
 }
+
+std::optional<Variant> ComComponent::default_value() { return std::nullopt; }
 
 void com_object_copy(ComObject& destination, const ComObject& source) { destination = source; }
 

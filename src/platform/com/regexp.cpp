@@ -3,7 +3,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,20 +106,27 @@ std::optional<std::vector<Match>> find_matches(const std::u16string& pattern,
   return matches;
 }
 
-// Reads an "Item" index; COM rounds a fractional index to the nearest even.
+// Reads the 0-based index of "Item".
 std::optional<std::size_t> item_index(std::span<const Variant> args, std::size_t count) {
   if (args.size() != 1) return std::nullopt;
-  const auto number = variant_change_to_number(args[0]);
-  if (!number) return std::nullopt;
-  const double index = std::nearbyint(*number);
-  if (!(index >= 0 && index < static_cast<double>(count))) return std::nullopt;
-  return static_cast<std::size_t>(index);
+  const auto index = variant_change_to_int32(args[0]);
+  if (!index || *index < 0 || static_cast<std::size_t>(*index) >= count) return std::nullopt;
+  return static_cast<std::size_t>(*index);
 }
+
+// The results of a search are read-only, and their members read alike as properties or methods.
+class ResultComponent : public ComComponent {
+ public:
+  bool set_property(std::string_view, const Variant&) override { return false; }
+  std::optional<Variant> call(std::string_view name, std::span<const Variant> args) override {
+    return get_property(name, args);
+  }
+};
 
 Variant count_of(std::size_t count) { return static_cast<std::int32_t>(count); }
 
 // The groups of one match: "Count" and "Item", an unmatched group being empty.
-class SubMatches : public ComComponent {
+class SubMatches : public ResultComponent {
  public:
   explicit SubMatches(std::vector<std::optional<std::u16string>> groups)
       : groups_(std::move(groups)) {}
@@ -134,16 +140,12 @@ class SubMatches : public ComComponent {
     const auto& group = groups_[*index];
     return group ? Variant(*group) : Variant();
   }
-  bool set_property(std::string_view, const Variant&) override { return false; }
-  std::optional<Variant> call(std::string_view name, std::span<const Variant> args) override {
-    return get_property(name, args);
-  }
 
  private:
   std::vector<std::optional<std::u16string>> groups_;
 };
 
-class MatchObject : public ComComponent {
+class MatchObject : public ResultComponent {
  public:
   explicit MatchObject(Match match) : match_(std::move(match)) {}
 
@@ -158,16 +160,13 @@ class MatchObject : public ComComponent {
     }
     return std::nullopt;
   }
-  bool set_property(std::string_view, const Variant&) override { return false; }
-  std::optional<Variant> call(std::string_view name, std::span<const Variant> args) override {
-    return get_property(name, args);
-  }
+  std::optional<Variant> default_value() override { return Variant(match_.value); }
 
  private:
   Match match_;
 };
 
-class MatchCollection : public ComComponent {
+class MatchCollection : public ResultComponent {
  public:
   explicit MatchCollection(std::vector<Match> matches) : matches_(std::move(matches)) {}
 
@@ -178,10 +177,6 @@ class MatchCollection : public ComComponent {
     const auto index = item_index(args, matches_.size());
     if (!index) return std::nullopt;
     return Variant(ComObject(std::make_shared<MatchObject>(matches_[*index])));
-  }
-  bool set_property(std::string_view, const Variant&) override { return false; }
-  std::optional<Variant> call(std::string_view name, std::span<const Variant> args) override {
-    return get_property(name, args);
   }
 
  private:

@@ -107,6 +107,8 @@ class ScriptObject : public ComComponent {
                                       std::span<const Variant> args) override;
   bool set_property(std::string_view name, const Variant& value) override;
   std::optional<Variant> call(std::string_view name, std::span<const Variant> args) override;
+  // The object as a string, as the script's String() gives it.
+  std::optional<Variant> default_value() override;
 
   const EngineHeap* heap() const { return heap_.get(); }
   std::uint32_t reference() const { return reference_; }
@@ -282,6 +284,13 @@ duk_ret_t call_member(duk_context* context, void* data) {
   return 1;
 }
 
+duk_ret_t member_text(duk_context* context, void* data) {
+  const auto* request = static_cast<const MemberRequest*>(data);
+  push_stashed(context, request->reference);
+  duk_to_string(context, -1);
+  return 1;
+}
+
 std::string engine_name(std::string_view gbk_name) {
   return utf16_to_engine_text(gbk_to_utf16(gbk_name));
 }
@@ -320,6 +329,15 @@ std::optional<Variant> ScriptObject::call(std::string_view name, std::span<const
   MemberRequest request{reference_, &key, &*arguments};
   StackGuard guard(heap_->context());
   if (duk_safe_call(heap_->context(), call_member, &request, 0, 1) != DUK_EXEC_SUCCESS) {
+    return std::nullopt;
+  }
+  return top_value(heap_);
+}
+
+std::optional<Variant> ScriptObject::default_value() {
+  MemberRequest request{reference_, nullptr, nullptr};
+  StackGuard guard(heap_->context());
+  if (duk_safe_call(heap_->context(), member_text, &request, 0, 1) != DUK_EXEC_SUCCESS) {
     return std::nullopt;
   }
   return top_value(heap_);

@@ -1,6 +1,7 @@
 #include "platform/com/variant.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,6 +57,15 @@ bool equals_ignoring_case(const std::u16string& text, std::string_view ascii) {
   return true;
 }
 
+// An object converts through its default value, which is never an object itself.
+std::optional<Variant> default_value_of(const Variant& value) {
+  const ComObject* object = value.as_object();
+  if (object == nullptr || object->empty()) return std::nullopt;
+  auto plain = object->get()->default_value();
+  if (!plain || plain->kind() == Variant::Kind::Object) return std::nullopt;
+  return plain;
+}
+
 }  // namespace
 
 Variant::Variant(std::string_view gbk) : value_(gbk_to_utf16(gbk)) {}
@@ -73,8 +83,11 @@ std::optional<std::u16string> variant_change_to_string(const Variant& value) {
       return *value.as_bool() ? u"-1" : u"0";
     case Variant::Kind::String:
       return *value.as_string();
+    case Variant::Kind::Object: {
+      const auto plain = default_value_of(value);
+      return plain ? variant_change_to_string(*plain) : std::nullopt;
+    }
     case Variant::Kind::Bytes:
-    case Variant::Kind::Object:
       break;
   }
   return std::nullopt;
@@ -92,15 +105,27 @@ std::optional<double> variant_change_to_number(const Variant& value) {
       return *value.as_bool() ? -1.0 : 0.0;
     case Variant::Kind::String:
       return parse_number(*value.as_string());
+    case Variant::Kind::Object: {
+      const auto plain = default_value_of(value);
+      return plain ? variant_change_to_number(*plain) : std::nullopt;
+    }
     case Variant::Kind::Null:
     case Variant::Kind::Bytes:
-    case Variant::Kind::Object:
       break;
   }
   return std::nullopt;
 }
 
+std::optional<std::int32_t> variant_change_to_int32(const Variant& value) {
+  const auto number = variant_change_to_number(value);
+  if (!number) return std::nullopt;
+  const double rounded = std::nearbyint(*number);
+  if (!(rounded >= INT32_MIN && rounded <= INT32_MAX)) return std::nullopt;
+  return static_cast<std::int32_t>(rounded);
+}
+
 std::optional<bool> variant_change_to_bool(const Variant& value) {
+  if (const auto plain = default_value_of(value)) return variant_change_to_bool(*plain);
   if (const auto* text = value.as_string()) {
     if (equals_ignoring_case(*text, "true")) return true;
     if (equals_ignoring_case(*text, "false")) return false;

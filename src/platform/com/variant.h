@@ -51,10 +51,13 @@ class Variant {
 
 // The standard conversions between kinds; nullopt where a value has no such form.
 // A string as it is; a number in decimal (integral without a fraction, otherwise up to 15
-// significant digits); a boolean "-1" or "0"; null and empty "". Byte arrays and objects have none.
+// significant digits); a boolean "-1" or "0"; null and empty "". An object converts through its
+// default value; byte arrays have no text.
 std::optional<std::u16string> variant_change_to_string(const Variant& value);
 // Numbers as they are; a boolean -1 or 0; empty 0; a string read as a decimal number.
 std::optional<double> variant_change_to_number(const Variant& value);
+// A number rounded to the nearest integer (halves to even), when it fits in 32 bits.
+std::optional<std::int32_t> variant_change_to_int32(const Variant& value);
 // Numbers non-zero; a string "True"/"False" or a number; empty false.
 std::optional<bool> variant_change_to_bool(const Variant& value);
 

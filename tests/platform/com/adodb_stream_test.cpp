@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AdodbStream, UnknownCharsetFails) {
   EXPECT_EQ(decode(bytes_of("abc"), "no-such-charset"), "");
   EXPECT_EQ(decode(bytes_of("abc"), ""), "");
+  EXPECT_EQ(decode(bytes_of("abc"), "utf-8,version=1"), "");
+  EXPECT_EQ(decode(bytes_of("abc"), "icudt72l/utf-8"), "");
 }
 
 TEST(AdodbStream, ReadsFromThePosition) {

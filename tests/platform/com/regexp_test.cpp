@@ -83,6 +83,7 @@ TEST(RegExp, MatchesReportTheirPartsInUtf16Units) {
   ASSERT_EQ(com_get_number_property(matches, "Count"), 1);
   const ComObject match = com_get_object_property(matches, "Item", 0);
   EXPECT_EQ(com_get_text_property(match, "Value"), "12-34");
+  EXPECT_EQ(variant_to_text(Variant(match)), "12-34") << "its default value";
   EXPECT_EQ(com_get_number_property(match, "FirstIndex"), 3);
   EXPECT_EQ(com_get_number_property(match, "Length"), 5);
   const ComObject groups = com_get_object_property(match, "SubMatches");

@@ -62,18 +62,17 @@ TEST_P(ScriptValues, ComeBackAsVariants) {
   EXPECT_EQ(variant_to_text(value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ScriptValues,
-                         testing::Values(ValueCase{"'s'", Variant::Kind::String, "s"},
-                                         ValueCase{"30", Variant::Kind::Int32, "30"},
-                                         ValueCase{"-2147483649", Variant::Kind::Double,
-                                                   "-2147483649"},
-                                         ValueCase{"0.1 + 0.2", Variant::Kind::Double, "0.3"},
-                                         ValueCase{"true", Variant::Kind::Bool, "-1"},
-                                         ValueCase{"null", Variant::Kind::Null, ""},
-                                         ValueCase{"undefined", Variant::Kind::Empty, ""},
-                                         ValueCase{"({})", Variant::Kind::Object, ""},
-                                         ValueCase{"[1]", Variant::Kind::Object, ""},
-                                         ValueCase{"(function () {})", Variant::Kind::Object, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScriptValues,
+    testing::Values(
+        ValueCase{"'s'", Variant::Kind::String, "s"}, ValueCase{"30", Variant::Kind::Int32, "30"},
+        ValueCase{"-2147483649", Variant::Kind::Double, "-2147483649"},
+        ValueCase{"0.1 + 0.2", Variant::Kind::Double, "0.3"},
+        ValueCase{"true", Variant::Kind::Bool, "-1"}, ValueCase{"null", Variant::Kind::Null, ""},
+        ValueCase{"undefined", Variant::Kind::Empty, ""},
+        ValueCase{"({})", Variant::Kind::Object, "[object Object]"},
+        ValueCase{"[1, 'b']", Variant::Kind::Object, "1,b"},
+        ValueCase{"({toString: function () { throw 1; }})", Variant::Kind::Object, ""}));
 
 TEST_F(ScriptControlTest, TextsRoundTripExactly) {
   const std::string text =

@@ -16,6 +16,7 @@
 #include "platform/win32/code_pages.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/http_transport.h"
+#include "platform/win32/proxy_list.h"
 
 namespace lilan::win32 {
 namespace {
@@ -33,8 +34,7 @@ struct Timeouts {
 
 struct Session {
   std::string agent;
-  std::string http_proxy;   // "host:port" used for http URLs; empty: direct
-  std::string https_proxy;  // the same for https URLs
+  platform::ProxyChoice proxy;
   Timeouts timeouts;
   // WinHttp keeps cookies per session unless a request turns that off.
   std::shared_ptr<platform::CookieStore> cookies = std::make_shared<platform::CookieStore>();
@@ -129,27 +129,6 @@ std::optional<INTERNET_PORT> parse_port(std::u16string_view digits) {
   return static_cast<INTERNET_PORT>(port);
 }
 
-// ---- Proxy names ----
-
-// "host:port" for the scheme, from "host:port" or ";"-separated "scheme=host:port" entries.
-std::string proxy_for(std::u16string_view list, std::string_view scheme) {
-  std::string general;
-  while (!list.empty()) {
-    const auto end = std::min(list.find(u';'), list.size());
-    auto entry = list.substr(0, end);
-    list.remove_prefix(std::min(end + 1, list.size()));
-    while (!entry.empty() && entry.front() == u' ') entry.remove_prefix(1);
-    while (!entry.empty() && entry.back() == u' ') entry.remove_suffix(1);
-    const auto equals = entry.find(u'=');
-    if (equals == std::u16string_view::npos) {
-      if (general.empty()) general = to_utf8(entry);
-    } else if (equals_ignoring_case(entry.substr(0, equals), scheme)) {
-      return to_utf8(entry.substr(equals + 1));
-    }
-  }
-  return general;
-}
-
 // ---- Request text ----
 
 // WinHttp sends a path's non-ASCII characters as escaped UTF-8, and so do we.
@@ -225,8 +204,7 @@ platform::HttpRequest transport_request(const Request& request, ByteSet body) {
   out.send_body =
       request.verb != "HEAD" && (!body.empty() || request.verb == "POST" || request.verb == "PUT");
   if (out.send_body) out.body = std::move(body);
-  const std::string& proxy = request.secure ? session.https_proxy : session.http_proxy;
-  if (!proxy.empty()) out.proxy = proxy;
+  out.proxy = request.secure ? session.proxy.https : session.proxy.http;
   out.follow_redirects = (request.disabled_features & WINHTTP_DISABLE_REDIRECTS) == 0;
   out.max_redirects = 10;
   out.never_https_to_http = true;
@@ -324,8 +302,7 @@ HINTERNET WinHttpOpen(const char16_t* agent, DWORD access_type, const char16_t* 
   if (access_type == WINHTTP_ACCESS_TYPE_NAMED_PROXY) {
     const auto list = terminated(proxy_name);
     if (list.empty()) return 0;
-    session->http_proxy = proxy_for(list, "http");
-    session->https_proxy = proxy_for(list, "https");
+    session->proxy = platform::read_proxy_list(platform::utf16_to_gbk(list));
   } else if (access_type != WINHTTP_ACCESS_TYPE_NO_PROXY) {
     return 0;
   }

@@ -4,17 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/win32/internet_types.h"
+
 namespace lilan::win32 {
 
-using HINTERNET = std::uint32_t;
-using DWORD = std::uint32_t;
-using INTERNET_PORT = std::uint16_t;
 using INTERNET_SCHEME = std::int32_t;
 
 inline constexpr INTERNET_SCHEME INTERNET_SCHEME_HTTP = 1;
 inline constexpr INTERNET_SCHEME INTERNET_SCHEME_HTTPS = 2;
-inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
-inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
 
 inline constexpr DWORD WINHTTP_ACCESS_TYPE_NO_PROXY = 1;
 inline constexpr DWORD WINHTTP_ACCESS_TYPE_NAMED_PROXY = 3;
@@ -60,7 +57,8 @@ bool WinHttpCrackUrl(const char16_t* url, DWORD url_length, DWORD flags,
                      URL_COMPONENTS* components);
 
 // access_type 1 (no proxy) or 3 (named proxy: "host:port", or entries such as "http=host:port"
-// separated by ';'). With no agent, no User-Agent line is sent unless a header supplies one.
+// separated by spaces or ';'). With no agent, no User-Agent line is sent unless a header supplies
+// one.
 HINTERNET WinHttpOpen(const char16_t* agent, DWORD access_type, const char16_t* proxy_name,
                       const char16_t* proxy_bypass, DWORD flags);
 

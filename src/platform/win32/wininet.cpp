@@ -12,6 +12,7 @@
 #include "platform/config.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/http_transport.h"
+#include "platform/win32/proxy_list.h"
 
 namespace lilan::win32 {
 
@@ -67,28 +68,6 @@ T* find(HINTERNET handle) {
 }
 
 std::string text_or_empty(const char* text) { return text == nullptr ? std::string() : text; }
-
-// "http=host:port https=host:port" or a bare "host:port" for every scheme; "" means none.
-void read_proxy_list(std::string_view list, Session& session) {
-  while (!list.empty()) {
-    const auto start = list.find_first_not_of(" ;");
-    if (start == std::string_view::npos) break;
-    list.remove_prefix(start);
-    const auto end = std::min(list.find_first_of(" ;"), list.size());
-    std::string_view entry = list.substr(0, end);
-    list.remove_prefix(end);
-
-    std::string_view scheme;
-    if (const auto equals = entry.find('='); equals != std::string_view::npos) {
-      scheme = entry.substr(0, equals);
-      entry.remove_prefix(equals + 1);
-    }
-    if (entry.starts_with("http://")) entry.remove_prefix(7);
-    if (entry.empty()) continue;
-    if (scheme.empty() || scheme == "http") session.http_proxy = std::string(entry);
-    if (scheme.empty() || scheme == "https") session.https_proxy = std::string(entry);
-  }
-}
 
 // WinInet sends each CR LF separated line of the header text; empty lines carry nothing.
 std::vector<std::string> header_lines_of(std::string_view text) {
@@ -158,9 +137,12 @@ HINTERNET InternetOpenA(const char* agent, DWORD access_type, const char* proxy,
     case INTERNET_OPEN_TYPE_PRECONFIG:
     case INTERNET_OPEN_TYPE_DIRECT:
       break;
-    case INTERNET_OPEN_TYPE_PROXY:
-      read_proxy_list(text_or_empty(proxy), session);
+    case INTERNET_OPEN_TYPE_PROXY: {
+      auto [http, https] = platform::read_proxy_list(text_or_empty(proxy));
+      session.http_proxy = std::move(http);
+      session.https_proxy = std::move(https);
       break;
+    }
     default:
       return 0;
   }

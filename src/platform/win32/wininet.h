@@ -4,19 +4,16 @@
 
 #include <cstdint>
 
+#include "platform/win32/internet_types.h"
+
 namespace lilan::win32 {
 
-using HINTERNET = std::uint32_t;  // 0 is a failed open
-using DWORD = std::uint32_t;
 using BOOL = std::int32_t;
-using INTERNET_PORT = std::uint16_t;
 
 inline constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
 inline constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
 inline constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
 inline constexpr DWORD INTERNET_SERVICE_HTTP = 3;
-inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
-inline constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
 
 inline constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
 inline constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;

@@ -8,6 +8,7 @@
 
 #include "platform/config.h"
 #include "platform/win32/code_pages.h"
+#include "platform/win32/wininet.h"  // the two families build side by side
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"

@@ -1,0 +1,104 @@
+// The JSON document on the token road, one engine's memory, and the charset search.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <string>
+
+#include "platform/win32/com_init.h"
+#include "script/json_document.h"
+#include "script/regex_matcher.h"
+#include "web/declared_charset.h"
+
+namespace lilan {
+namespace {
+
+// A token reply of the speech service's shape, 300 bytes.
+std::string token_reply() {
+  std::string reply =
+      R"({"access_token":"24.6c5e1ff107f0e8bcef8c46d3424a0e78.2592000.1485516651.282335-8574074",)"
+      R"("session_key":"9mzdDZXu3dENdFZQurfg0Vz8slgSgvvOAUebNFzyzcpQ5EnbxbF+hfG9DQkpUVQdh4p6HbQcAiz5RmuBAja1JJGgIdJI",)"
+      R"("scope":"public audio_voice_assistant_get","refresh_token":"25.5acf5c4d9fdfdb",)"
+      R"("expires_in":2592000,"session_secret":"121fe91236ef88ab24b2a7d2b6a1c")";
+  reply.resize(299, ' ');
+  return reply + "}";
+}
+
+void BM_TokenRead(benchmark::State& state) {
+  const std::string reply = token_reply();
+  for (auto _ : state) {
+    JsonDocument document;
+    document.init();
+    document.parse(reply);
+    benchmark::DoNotOptimize(document.get_text("access_token"));
+  }
+}
+BENCHMARK(BM_TokenRead)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+
+// Heap bytes held by one document with its engine, prelude and parsed reply.
+void BM_EngineMemory(benchmark::State& state) {
+  const std::string reply = token_reply();
+  std::size_t held = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    {
+      JsonDocument document;
+      document.init();
+      document.parse(reply);
+      held = mallinfo2().uordblks - before;
+    }
+  }
+  state.counters["engine_KiB"] = static_cast<double>(held) / 1024.0;
+}
+BENCHMARK(BM_EngineMemory)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+std::string html_kib() {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<title>page</title>\n"
+      "<link rel=\"stylesheet\" href=\"/static/site.css\">\n";
+  while (html.size() < 900) {
+    html += "<script src=\"/static/part.js\" async></script>\n";
+  }
+  html += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
+  html.resize(1024, ' ');
+  return html;
+}
+
+void BM_CharsetSearch(benchmark::State& state) {
+  const std::string html = html_kib();
+  RegexMatcher matcher;
+  matcher.init();
+  for (auto _ : state) {
+    matcher.execute(GbkText(META_CHARSET_PATTERN), html);
+    benchmark::DoNotOptimize(matcher.submatch_text(1, 1));
+  }
+  if (matcher.submatch_text(1, 1) != "utf-8") {
+    state.SkipWithError("charset not found");
+  }
+}
+BENCHMARK(BM_CharsetSearch)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+
+// Nested quantifiers over a long text that almost matches: the match limit ends the search.
+void BM_RunawayPattern(benchmark::State& state) {
+  const std::string text = std::string(static_cast<std::size_t>(state.range(0)), 'a') + "!";
+  RegexMatcher matcher;
+  matcher.init();
+  bool matched = false;
+  for (auto _ : state) {
+    matched = matcher.execute("(a+)+$", text);
+  }
+  if (matched) {
+    state.SkipWithError("the runaway pattern was not stopped");
+  }
+}
+BENCHMARK(BM_RunawayPattern)->Arg(64)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace lilan
+
+int main(int argc, char** argv) {
+  lilan::win32::CoInitialize(nullptr);  // as the form runtime leaves the window's thread
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,170 @@
+#include "script/regex_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "script_test_support.h"
+#include "support/gbk.h"
+#include "web/declared_charset.h"
+
+namespace lilan {
+namespace {
+
+using test::gbk;
+
+class RegexMatcherTest : public test::ComThreadTest {
+ protected:
+  void SetUp() override {
+    ComThreadTest::SetUp();
+    matcher.init();
+  }
+
+  RegexMatcher matcher;
+};
+
+TEST_F(RegexMatcherTest, OmittedOptionsIgnoreCaseMatchAtLinesAndCollectAll) {
+  ASSERT_TRUE(matcher.execute("^b\\w+$", "x\nBar\nbaz"));
+  EXPECT_EQ(matcher.match_count(), 2);
+  EXPECT_EQ(matcher.match_text(1), "Bar");
+  EXPECT_EQ(matcher.match_text(2), "baz");
+}
+
+TEST_F(RegexMatcherTest, OptionsGivenNarrowTheMatches) {
+  ASSERT_TRUE(matcher.execute("^b\\w+$", "x\nBar\nbaz", true, true, false));
+  EXPECT_EQ(matcher.match_count(), 1);
+  EXPECT_EQ(matcher.match_text(1), "baz");
+  ASSERT_TRUE(matcher.execute("^b\\w+$", "x\nBar\nbaz", false, false));
+  EXPECT_EQ(matcher.match_count(), 0);
+}
+
+TEST_F(RegexMatcherTest, DotNeverMatchesALineBreak) {
+  ASSERT_TRUE(matcher.execute("a.b", "a\nb a-b"));
+  EXPECT_EQ(matcher.match_count(), 1);
+  EXPECT_EQ(matcher.match_text(1), "a-b");
+}
+
+TEST_F(RegexMatcherTest, NoMatchIsStillACollection) {
+  ASSERT_TRUE(matcher.execute("zz(z)", "abc"));
+  EXPECT_EQ(matcher.match_count(), 0);
+  EXPECT_EQ(matcher.match_text(1), "");
+  EXPECT_EQ(matcher.submatch_text(1, 1), "");
+  EXPECT_EQ(matcher.submatch_count(), 0);
+}
+
+TEST_F(RegexMatcherTest, InvalidPatternFails) {
+  EXPECT_FALSE(matcher.execute("a(b", "ab"));
+  EXPECT_EQ(matcher.match_count(), 0);
+  EXPECT_EQ(matcher.replace(GbkText("x")), "");
+}
+
+TEST_F(RegexMatcherTest, PatternBeforeAnyExecuteIsEmpty) { EXPECT_EQ(matcher.pattern(), ""); }
+
+TEST_F(RegexMatcherTest, QuoteMarkerOnlyWhenAsked) {
+  const GbkText pattern = gbk("=#引号(\\w+)");
+  const GbkText subject = gbk("a=\"v\" b=#引号w");
+  ASSERT_TRUE(matcher.execute(pattern, subject, {}, {}, {}, true));
+  EXPECT_EQ(matcher.pattern(), "=\"(\\w+)");
+  EXPECT_EQ(matcher.submatch_text(1, 1), "v");
+  ASSERT_TRUE(matcher.execute(pattern, subject));
+  EXPECT_EQ(matcher.pattern(), pattern);
+  EXPECT_EQ(matcher.submatch_text(1, 1), "w");
+}
+
+TEST_F(RegexMatcherTest, FindsTheDeclaredCharset) {
+  ASSERT_TRUE(matcher.execute(GbkText(META_CHARSET_PATTERN),
+                              "<html><META http-equiv=\"Content-Type\" "
+                              "content=\"text/html; charset=gb2312\">"));
+  EXPECT_EQ(matcher.submatch_text(1, 1), "gb2312");
+  EXPECT_EQ(matcher.submatch_count(), 1);
+}
+
+struct PositionCase {
+  const char* pattern;
+  const char* subject_utf8;
+  std::int32_t match;
+  const char* text;
+  std::int32_t position;
+};
+
+class MatchPositionTest : public RegexMatcherTest,
+                          public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(MatchPositionTest, GivesTheByteOffset) {
+  const PositionCase& c = GetParam();
+  ASSERT_TRUE(matcher.execute(gbk(c.pattern), gbk(c.subject_utf8)));
+  std::int32_t position = 99;
+  EXPECT_EQ(matcher.match_text(c.match, &position), gbk(c.text));
+  EXPECT_EQ(position, c.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, MatchPositionTest,
+    ::testing::Values(PositionCase{"abc", "xx abc", 1, "abc", 3},
+                      PositionCase{"ABC", "xx abc", 1, "abc", 3},
+                      // Double-byte characters before the match count two bytes each.
+                      PositionCase{"abc", "中文abc", 1, "abc", 4},
+                      PositionCase{"文", "中文", 1, "文", 2},
+                      // The search starts one byte early: an equal text there is found first.
+                      PositionCase{"a", "aaa", 2, "a", 0}, PositionCase{"a", "aaa", 3, "a", 1},
+                      PositionCase{"a", "xyz", 1, "", 0}, PositionCase{"y", "xyz", 5, "", 0},
+                      PositionCase{"y", "", 1, "", -2}));
+
+TEST_F(RegexMatcherTest, SubmatchPosition) {
+  ASSERT_TRUE(matcher.execute("k=(\\w+)", gbk("中 k=v1 k=v2")));
+  std::int32_t position = 99;
+  EXPECT_EQ(matcher.submatch_text(2, 1, &position), "v2");
+  EXPECT_EQ(position, 10);
+  EXPECT_EQ(matcher.submatch_text(1, 2, &position), "");
+}
+
+TEST_F(RegexMatcherTest, ReplaceUsesTheComponentsSyntax) {
+  ASSERT_TRUE(matcher.execute("(\\w)(\\d)", "a1 b2"));
+  EXPECT_EQ(matcher.replace(GbkText("$2$1")), "1a 2b");
+  EXPECT_EQ(matcher.replace(GbkText("[$&]")), "[a1] [b2]");
+  EXPECT_EQ(matcher.replace(), " ");
+}
+
+TEST_F(RegexMatcherTest, RunawayPatternFailsInsteadOfHanging) {
+  EXPECT_FALSE(matcher.execute("(a+)+$", std::string(40, 'a') + "!"));
+}
+
+TEST_F(RegexMatcherTest, CloneSharesTheMatches) {
+  ASSERT_TRUE(matcher.execute("\\d", "1 2 3"));
+  auto copy = matcher.clone();
+  EXPECT_EQ(copy->match_count(), 3);
+  EXPECT_EQ(copy->match_text(3), "3");
+  EXPECT_EQ(copy->pattern(), "\\d");
+  ASSERT_TRUE(copy->execute("x", "x"));
+  EXPECT_EQ(matcher.match_count(), 3);
+}
+
+TEST_F(RegexMatcherTest, ComCountRisesOncePerInitAndFallsOncePerObject) {
+  const std::int32_t before = platform::com_init_count();
+  {
+    RegexMatcher local;
+    local.init();
+    local.execute("a", "a");
+    EXPECT_EQ(platform::com_init_count(), before + 1);
+    auto copy = local.clone();
+    EXPECT_EQ(platform::com_init_count(), before + 1);
+  }
+  EXPECT_EQ(platform::com_init_count(), before - 1);
+  win32::CoInitialize(nullptr);
+}
+
+TEST(RegexMatcherWithoutComponent, EveryOperationFailsQuietly) {
+  const platform::ComFactory regexp = platform::com_register_component("VBScript.RegExp", {});
+  RegexMatcher matcher;
+  matcher.init();
+  EXPECT_FALSE(matcher.execute("a", "a"));
+  EXPECT_EQ(matcher.pattern(), "");
+  EXPECT_EQ(matcher.replace(GbkText("b")), "");
+  EXPECT_EQ(matcher.match_count(), 0);
+  EXPECT_EQ(matcher.match_text(1), "");
+  platform::com_register_component("VBScript.RegExp", regexp);
+}
+
+}  // namespace
+}  // namespace lilan

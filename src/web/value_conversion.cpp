@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace lilan {
@@ -98,8 +99,10 @@ GbkText value_to_text(double value) {
 }
 
 GbkText value_to_text(const ByteSet& bytes) {
-  const auto end = std::ranges::find(bytes, std::uint8_t{0});
-  return GbkText(bytes.begin(), end);
+  // memchr and a pointer range keep a body of many MiB to one scan and one block copy.
+  const auto* first = reinterpret_cast<const char*>(bytes.data());
+  const void* nul = bytes.empty() ? nullptr : std::memchr(first, 0, bytes.size());
+  return GbkText(first, nul ? static_cast<const char*>(nul) : first + bytes.size());
 }
 
 GbkText value_to_text(std::string_view text) { return GbkText(text); }

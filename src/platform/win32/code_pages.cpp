@@ -60,67 +60,89 @@ std::optional<std::uint32_t> supported_code_page(std::uint32_t code_page) {
   return std::nullopt;
 }
 
+// Each converter below counts when target is null and otherwise writes, giving -1 when the
+// capacity is too small; so a size query allocates nothing.
+
 // Each maximal invalid subpart becomes one U+FFFD, as Windows does.
-std::u16string decode_utf8(std::string_view bytes) {
-  std::u16string units;
-  units.reserve(bytes.size());
+std::int32_t decode_utf8(std::string_view bytes, char16_t* target, std::int32_t capacity) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const auto length = static_cast<std::int32_t>(bytes.size());
+  std::int32_t count = 0;
   std::int32_t i = 0;
   while (i < length) {
     UChar32 c;
     U8_NEXT_OR_FFFD(s, i, length, c);
-    if (U_IS_BMP(c)) {
-      units.push_back(static_cast<char16_t>(c));
+    const std::int32_t units = U16_LENGTH(c);
+    if (target != nullptr) {
+      if (capacity - count < units) return -1;
+      U16_APPEND_UNSAFE(target, count, c);
     } else {
-      units.push_back(U16_LEAD(c));
-      units.push_back(U16_TRAIL(c));
+      count += units;
+    }
+  }
+  return count;
+}
+
+// A lone surrogate becomes U+FFFD, as Windows does.
+std::int32_t encode_utf8(std::u16string_view units, char* target, std::int32_t capacity) {
+  const auto length = static_cast<std::int32_t>(units.size());
+  std::int32_t count = 0;
+  std::int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U16_NEXT_OR_FFFD(units.data(), i, length, c);
+    const std::int32_t bytes = U8_LENGTH(c);
+    if (target != nullptr) {
+      if (capacity - count < bytes) return -1;
+      U8_APPEND_UNSAFE(target, count, c);
+    } else {
+      count += bytes;
+    }
+  }
+  return count;
+}
+
+// Every character of code page 936 is one UTF-16 unit: a lead byte with a trail byte makes
+// one, and every other byte (a lone or broken lead byte included) makes one of its own. So the
+// size needs no decoding.
+std::int32_t count_gbk_units(std::string_view bytes) {
+  const auto is_lead = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
+  const auto is_trail = [](unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; };
+  std::int32_t units = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i, ++units) {
+    if (is_lead(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() &&
+        is_trail(static_cast<unsigned char>(bytes[i + 1]))) {
+      ++i;
     }
   }
   return units;
 }
 
-// A lone surrogate becomes U+FFFD, as Windows does.
-std::string encode_utf8(std::u16string_view units) {
-  std::string bytes;
-  bytes.reserve(units.size() * 3);
+std::int32_t decode_gbk(std::string_view bytes, char16_t* target, std::int32_t capacity) {
+  if (target == nullptr) return count_gbk_units(bytes);
+  UConverter* converter = gbk_converter();
+  if (converter == nullptr) return -1;
+  UErrorCode error = U_ZERO_ERROR;
+  const char* in = bytes.data();
+  UChar* out = target;
+  // The streaming call, unlike ICU's whole-string ones, adds no NUL that Windows would not write.
+  ucnv_toUnicode(converter, &out, target + capacity, &in, in + bytes.size(), nullptr, true, &error);
+  return U_FAILURE(error) ? -1 : static_cast<std::int32_t>(out - target);
+}
+
+std::int32_t encode_gbk(std::u16string_view units, char* target, std::int32_t capacity) {
+  UConverter* converter = gbk_converter();
+  if (converter == nullptr) return -1;
+  UErrorCode error = U_ZERO_ERROR;
   const auto length = static_cast<std::int32_t>(units.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U16_NEXT_OR_FFFD(units.data(), i, length, c);
-    char encoded[U8_MAX_LENGTH];
-    std::int32_t n = 0;
-    U8_APPEND_UNSAFE(encoded, n, c);
-    bytes.append(encoded, static_cast<std::size_t>(n));
+  if (target == nullptr) {
+    const std::int32_t size = ucnv_fromUChars(converter, nullptr, 0, units.data(), length, &error);
+    return error == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(error) ? size : -1;
   }
-  return bytes;
-}
-
-std::u16string decode_gbk(std::string_view bytes) {
-  UConverter* converter = gbk_converter();
-  if (converter == nullptr || bytes.empty()) return {};
-  // A GBK byte sequence never yields more units than it has bytes.
-  std::u16string units(bytes.size(), u'\0');
-  UErrorCode error = U_ZERO_ERROR;
-  const auto written = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
-                                     bytes.data(), static_cast<int32_t>(bytes.size()), &error);
-  if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING) return {};
-  units.resize(static_cast<std::size_t>(written));
-  return units;
-}
-
-std::string encode_gbk(std::u16string_view units) {
-  UConverter* converter = gbk_converter();
-  if (converter == nullptr || units.empty()) return {};
-  // At most two bytes for every unit: a surrogate pair becomes one "?".
-  std::string bytes(units.size() * 2, '\0');
-  UErrorCode error = U_ZERO_ERROR;
-  const auto written = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                       units.data(), static_cast<int32_t>(units.size()), &error);
-  if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING) return {};
-  bytes.resize(static_cast<std::size_t>(written));
-  return bytes;
+  const UChar* in = units.data();
+  char* out = target;
+  ucnv_fromUnicode(converter, &out, target + capacity, &in, in + length, nullptr, true, &error);
+  return U_FAILURE(error) ? -1 : static_cast<std::int32_t>(out - target);
 }
 
 // The characters GBK stores exactly, so composition only picks a character the code page has.
@@ -135,6 +157,11 @@ const USet* gbk_repertoire() {
     return set;
   }();
   return repertoire.get();
+}
+
+bool holds_combining_mark(std::u16string_view units) {
+  return std::any_of(units.begin(), units.end(),
+                     [](char16_t unit) { return unit >= 0x300 && u_getCombiningClass(unit) != 0; });
 }
 
 // WC_COMPOSITECHECK: a base character and the combining marks after it become the precomposed
@@ -160,15 +187,7 @@ std::u16string compose_for_gbk(std::u16string_view units) {
 }
 
 // Windows' result: the size when asked for it, 0 when the buffer is too small.
-template <typename Char>
-std::int32_t deliver(std::basic_string_view<Char> converted, Char* target,
-                     std::int32_t target_capacity) {
-  const auto size = static_cast<std::int32_t>(converted.size());
-  if (target_capacity == 0) return size;
-  if (target_capacity < size) return 0;
-  std::copy(converted.begin(), converted.end(), target);
-  return size;
-}
+std::int32_t windows_result(std::int32_t converted) { return std::max(converted, 0); }
 
 bool valid_call(const void* source, std::int32_t source_length, const void* target,
                 std::int32_t target_capacity) {
@@ -187,37 +206,46 @@ std::int32_t MultiByteToWideChar(std::uint32_t code_page, std::uint32_t /*flags*
   const std::string_view bytes(source, source_length == -1
                                            ? std::strlen(source) + 1
                                            : static_cast<std::size_t>(source_length));
-  const std::u16string units = *page == CP_UTF8 ? decode_utf8(bytes) : decode_gbk(bytes);
-  return deliver(std::u16string_view(units), target, target_capacity);
+  char16_t* const output = target_capacity == 0 ? nullptr : target;
+  return windows_result(*page == CP_UTF8 ? decode_utf8(bytes, output, target_capacity)
+                                         : decode_gbk(bytes, output, target_capacity));
 }
 
 std::int32_t WideCharToMultiByte(std::uint32_t code_page, std::uint32_t flags,
                                  const char16_t* source, std::int32_t source_length, char* target,
                                  std::int32_t target_capacity, const char* /*default_char*/,
-                                 bool* used_default_char) {
+                                 bool* /*used_default_char*/) {
   const auto page = supported_code_page(code_page);
   if (!page || !valid_call(source, source_length, target, target_capacity)) return 0;
-  if (used_default_char != nullptr) *used_default_char = false;
   const std::u16string_view units(source, source_length == -1
                                               ? std::char_traits<char16_t>::length(source) + 1
                                               : static_cast<std::size_t>(source_length));
-  std::string bytes;
-  if (*page == CP_UTF8) {
-    bytes = encode_utf8(units);
-  } else if ((flags & WC_COMPOSITECHECK) != 0) {
-    bytes = encode_gbk(compose_for_gbk(units));
-  } else {
-    bytes = encode_gbk(units);
+  char* const output = target_capacity == 0 ? nullptr : target;
+  if (*page == CP_UTF8) return windows_result(encode_utf8(units, output, target_capacity));
+  if ((flags & WC_COMPOSITECHECK) != 0 && holds_combining_mark(units)) {
+    return windows_result(encode_gbk(compose_for_gbk(units), output, target_capacity));
   }
-  return deliver(std::string_view(bytes), target, target_capacity);
+  return windows_result(encode_gbk(units, output, target_capacity));
 }
 
 }  // namespace lilan::win32
 
 namespace lilan::platform {
 
-std::u16string gbk_to_utf16(std::string_view gbk) { return win32::decode_gbk(gbk); }
+std::u16string gbk_to_utf16(std::string_view gbk) {
+  // A GBK byte sequence never yields more units than it has bytes.
+  std::u16string units(gbk.size(), u'\0');
+  units.resize(static_cast<std::size_t>(
+      std::max(win32::decode_gbk(gbk, units.data(), static_cast<std::int32_t>(units.size())), 0)));
+  return units;
+}
 
-std::string utf16_to_gbk(std::u16string_view utf16) { return win32::encode_gbk(utf16); }
+std::string utf16_to_gbk(std::u16string_view utf16) {
+  // At most two bytes for every unit: a surrogate pair becomes one "?".
+  std::string bytes(utf16.size() * 2, '\0');
+  bytes.resize(static_cast<std::size_t>(std::max(
+      win32::encode_gbk(utf16, bytes.data(), static_cast<std::int32_t>(bytes.size())), 0)));
+  return bytes;
+}
 
 }  // namespace lilan::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,25 +108,52 @@ TEST(MultiByteToWideChar, MinusOneRunsThroughTheNulAndCountsIt) {
   EXPECT_EQ(units[2], u'x');
 }
 
-TEST(MultiByteToWideChar, FailuresGiveZeroAndWriteNothing) {
-  char16_t units[2] = {u'x', u'x'};
+TEST(MultiByteToWideChar, FailuresGiveZeroAndWriteNothingBeyondTheCapacity) {
+  char16_t units[3] = {u'x', u'x', u'x'};
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, units, 2), 0) << "capacity too small";
-  EXPECT_EQ(units[0], u'x');
+  EXPECT_EQ(MultiByteToWideChar(CP_GBK, 0, "abc", 3, units, 2), 0) << "capacity too small";
+  EXPECT_EQ(units[2], u'x');
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 0, nullptr, 0), 0) << "explicit length 0";
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, -1, nullptr, 0), 0) << "missing source";
   EXPECT_EQ(MultiByteToWideChar(1252, 0, "abc", 3, nullptr, 0), 0) << "unknown code page";
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 3), 0) << "missing target";
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -2, nullptr, 0), 0) << "negative length";
 }
 
 TEST(WideCharToMultiByte, MinusOneAndFailures) {
-  char bytes[3] = {'x', 'x', 'x'};
+  char bytes[4] = {'x', 'x', 'x', 'x'};
   EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, nullptr, 0, nullptr, nullptr), 3);
   EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, bytes, 2, nullptr, nullptr), 0);
-  EXPECT_EQ(bytes[0], 'x');
-  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, bytes, 3, nullptr, nullptr), 3);
-  EXPECT_EQ(std::string(bytes, 3), std::string("\xD6\xD0\0", 3));
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u4E2D", -1, bytes, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(bytes[3], 'x');
+  EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"\u4E2D", -1, bytes, 4, nullptr, nullptr), 3);
+  EXPECT_EQ(std::string(bytes, 4), std::string("\xD6\xD0\0x", 4));
   EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, u"a", 0, nullptr, 0, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, nullptr, -1, nullptr, 0, nullptr, nullptr), 0);
+}
+
+TEST(CodePages, SizeQueriesMatchTheConversionsOnRandomBytes) {
+  std::mt19937 engine(936);
+  std::uniform_int_distribution<int> length(1, 16);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int i = 0; i < 20000; ++i) {
+    std::string bytes(static_cast<std::size_t>(length(engine)), '\0');
+    for (char& b : bytes) b = static_cast<char>(byte(engine));
+    for (const std::uint32_t page : {CP_GBK, CP_UTF8}) {
+      const auto n = static_cast<std::int32_t>(bytes.size());
+      std::u16string units(bytes.size() * 2, u'\0');
+      const std::int32_t written =
+          MultiByteToWideChar(page, 0, bytes.data(), n, units.data(), n * 2);
+      ASSERT_EQ(MultiByteToWideChar(page, 0, bytes.data(), n, nullptr, 0), written)
+          << page << ": " << ::testing::PrintToString(bytes);
+      const std::int32_t back = WideCharToMultiByte(page, WC_COMPOSITECHECK, units.data(), written,
+                                                    nullptr, 0, nullptr, nullptr);
+      std::string out(static_cast<std::size_t>(back), '\0');
+      ASSERT_EQ(WideCharToMultiByte(page, WC_COMPOSITECHECK, units.data(), written, out.data(),
+                                    back, nullptr, nullptr),
+                back);
+    }
+  }
 }
 
 TEST(WholeTextConversions, RoundTripGbk) {

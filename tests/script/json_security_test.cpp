@@ -83,14 +83,20 @@ std::string json_string(std::string_view text) {
   return json + "\"";
 }
 
-class JsonSecurityTest : public test::ComThreadTest {};
+class JsonSecurityTest : public test::ComThreadTest {
+ protected:
+  void SetUp() override {
+    ComThreadTest::SetUp();
+    document.init();
+  }
+
+  JsonDocument document;
+};
 
 // One engine for all stores keeps the run short; each store's text is the engine's only input.
 TEST_F(JsonSecurityTest, StoredValuesAreDataAndReadBackExactly) {
   constexpr int kTexts = 100000;
   std::mt19937 random(20240611);
-  JsonDocument document;
-  document.init();
   for (int i = 0; i < kTexts; ++i) {
     const std::string text = random_text(random);
     document.clear();
@@ -107,8 +113,6 @@ TEST_F(JsonSecurityTest, StoredValuesAreDataAndReadBackExactly) {
 TEST_F(JsonSecurityTest, ParsedTextsAreDataAndReadBackExactly) {
   constexpr int kTexts = 2000;
   std::mt19937 random(20240612);
-  JsonDocument document;
-  document.init();
   for (int i = 0; i < kTexts; ++i) {
     const std::string text = random_text(random);
     document.parse(text);
@@ -120,8 +124,6 @@ TEST_F(JsonSecurityTest, ParsedTextsAreDataAndReadBackExactly) {
 
 // A lead byte without a valid second byte never pairs with an escape's backslash.
 TEST_F(JsonSecurityTest, BrokenDoubleByteCharactersCannotFreeAQuote) {
-  JsonDocument document;
-  document.init();
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (const char* tail : {"'", "\\", "\\'", "\n"}) {
       const std::string text = std::string(1, static_cast<char>(lead)) + tail + ";canary=1;//";

@@ -21,12 +21,14 @@ bool cookie_item_name_present(const TextArray& items, std::string_view name,
   return false;
 }
 
-GbkText merge_received_first(GbkText& jar, GbkText& received,
+GbkText merge_received_first(GbkText* jar, GbkText* received,
                              GbkText (*cookie_name_routine)(std::string_view)) {
-  jar = text_remove_spaces(jar);
-  received = text_remove_spaces(received);
-  const TextArray stored = text_split(jar, ";");
-  TextArray list = text_split(received, ";");
+  const GbkText jar_text = text_remove_spaces(jar != nullptr ? *jar : GbkText());
+  const GbkText received_text = text_remove_spaces(received != nullptr ? *received : GbkText());
+  if (jar != nullptr) *jar = jar_text;
+  if (received != nullptr) *received = received_text;
+  const TextArray stored = text_split(jar_text, ";");
+  TextArray list = text_split(received_text, ";");
   // The names in the list as it grows: the same answer as asking cookie_name_present of the
   // list, without reading every item's name again for each stored item.
   std::unordered_set<GbkText> names;

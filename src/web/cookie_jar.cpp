@@ -7,13 +7,10 @@
 namespace lilan {
 
 GbkText merge_cookies(GbkText* jar, GbkText* received) {
-  GbkText local_jar;
-  GbkText local_received;
-  GbkText& jar_text = jar != nullptr ? *jar : local_jar;
-  GbkText& received_text = received != nullptr ? *received : local_received;
-  jar_text =
-      dedupe_joined_items(detail::merge_received_first(jar_text, received_text, cookie_name), "; ");
-  return jar_text;
+  GbkText merged =
+      dedupe_joined_items(detail::merge_received_first(jar, received, cookie_name), "; ");
+  if (jar != nullptr) *jar = merged;
+  return merged;
 }
 
 GbkText cookie_name(std::string_view item) { return detail::cookie_item_name(item); }

@@ -5,12 +5,9 @@
 namespace lilan {
 
 GbkText merge_cookies_b(GbkText* jar, GbkText* received) {
-  GbkText local_jar;
-  GbkText local_received;
-  GbkText& jar_text = jar != nullptr ? *jar : local_jar;
-  GbkText& received_text = received != nullptr ? *received : local_received;
-  jar_text = detail::merge_received_first(jar_text, received_text, cookie_name_b);
-  return jar_text;
+  GbkText merged = detail::merge_received_first(jar, received, cookie_name_b);
+  if (jar != nullptr) *jar = merged;
+  return merged;
 }
 
 GbkText cookie_name_b(std::string_view item) { return detail::cookie_item_name(item); }

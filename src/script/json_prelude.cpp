@@ -10,7 +10,7 @@ namespace lilan {
 namespace {
 
 // The member counter and the JSON object, then the start of the strict function that keeps
-// the rest's working variables out of the global scope: toJSON for dates and wrapped values.
+// the rest's working variables out of the global scope.
 constexpr std::string_view kPreludeHead = R"js(function get__count(c) {
   var n = -2;
   for (get__count_key in c) {
@@ -23,28 +23,11 @@ if (typeof JSON === 'undefined') {
 }
 (function () {
   'use strict';
-  function pad2(n) {
-    return n < 10 ? '0' + n : String(n);
-  }
-  if (typeof Date.prototype.toJSON !== 'function') {
-    Date.prototype.toJSON = function () {
-      if (!isFinite(this.valueOf())) {
-        return null;
-      }
-      return this.getUTCFullYear() + '-' + pad2(this.getUTCMonth() + 1) + '-' +
-          pad2(this.getUTCDate()) + 'T' + pad2(this.getUTCHours()) + ':' +
-          pad2(this.getUTCMinutes()) + ':' + pad2(this.getUTCSeconds()) + 'Z';
-    };
-    String.prototype.toJSON = Number.prototype.toJSON = Boolean.prototype.toJSON = function () {
-      return this.valueOf();
-    };
-  }
-
 )js";
 
-// JSON.stringify and JSON.parse for an engine that lacks them. They travel as a string and are
-// compiled only where they run: compiling them in every new engine would double its cost.
-// The parser reads the text by hand and never evaluates it.
+// toJSON for dates and wrapped values, JSON.stringify and JSON.parse, for an engine that lacks
+// them. They travel as a string and are compiled only where they run: compiling them in every
+// new engine would double its cost. The parser reads the text by hand and never evaluates it.
 constexpr std::string_view kJsonFallbacks = R"js('use strict';
 var hasOwn = Object.prototype.hasOwnProperty;
 var kindOf = function (value) {
@@ -57,6 +40,22 @@ var define = function (object, name, value) {
   Object.defineProperty(object, name,
                         {value: value, writable: true, enumerable: true, configurable: true});
 };
+if (typeof Date.prototype.toJSON !== 'function') {
+  var pad2 = function (n) {
+    return n < 10 ? '0' + n : String(n);
+  };
+  Date.prototype.toJSON = function () {
+    if (!isFinite(this.valueOf())) {
+      return null;
+    }
+    return this.getUTCFullYear() + '-' + pad2(this.getUTCMonth() + 1) + '-' +
+        pad2(this.getUTCDate()) + 'T' + pad2(this.getUTCHours()) + ':' +
+        pad2(this.getUTCMinutes()) + ':' + pad2(this.getUTCSeconds()) + 'Z';
+  };
+  String.prototype.toJSON = Number.prototype.toJSON = Boolean.prototype.toJSON = function () {
+    return this.valueOf();
+  };
+}
 if (typeof JSON.stringify !== 'function') {
   var escaped = /[\\"\u0000-\u001f\u007f-\u009f\u00ad\u0600-\u0604\u070f\u17b4\u17b5\u200c-\u200f\u2028-\u202f\u2060-\u206f\ufeff\ufff0-\uffff]/g;
   var shortForms = {'\b': '\\b', '\t': '\\t', '\n': '\\n', '\f': '\\f', '\r': '\\r', '"': '\\"',
@@ -303,7 +302,8 @@ GbkText fallbacks_literal() {
 
 const std::string kPrelude =
     std::string(kPreludeHead) +
-    "  if (typeof JSON.stringify !== 'function' || typeof JSON.parse !== 'function') {\n"
+    "  if (typeof Date.prototype.toJSON !== 'function' || typeof JSON.stringify !== 'function' ||\n"
+    "      typeof JSON.parse !== 'function') {\n"
     "    Function(" +
     fallbacks_literal() + ")();\n  }\n" + std::string(kPreludeTail);
 

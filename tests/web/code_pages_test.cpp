@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,12 @@ TEST(TextToUtf16Bytes, EndsWithTheZeroUnitUnlessDropped) {
   EXPECT_EQ(hex_of(text_to_utf16_bytes("A\x81")), "41 00 FD FF 00 00") << "a lone lead byte";
 }
 
-using Utf16Reader = GbkText (*)(const ByteSet&);
+struct Utf16Reader {
+  const char* name;
+  GbkText (*read)(const ByteSet&);
+};
+
+void PrintTo(const Utf16Reader& reader, std::ostream* out) { *out << reader.name; }
 
 class Utf16BytesToText : public ::testing::TestWithParam<Utf16Reader> {};
 
@@ -55,20 +61,25 @@ const Utf16Case kUtf16Cases[] = {
 
 TEST_P(Utf16BytesToText, ReadsOnlyTheWholeUnitsBeforeTheFirstZero) {
   for (const auto& c : kUtf16Cases) {
-    EXPECT_EQ(test::hex(GetParam()(bytes_of(c.utf16))), test::hex(c.text)) << c.what;
+    EXPECT_EQ(test::hex(GetParam().read(bytes_of(c.utf16))), test::hex(c.text)) << c.what;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModules, Utf16BytesToText,
-                         ::testing::Values(&utf16_bytes_to_text, &utf16_bytes_to_text_b));
+                         ::testing::Values(Utf16Reader{"utf16_bytes_to_text", utf16_bytes_to_text},
+                                           Utf16Reader{"utf16_bytes_to_text_b",
+                                                       utf16_bytes_to_text_b}));
 
 using ToUtf16 = ByteSet (*)(const GbkText&, OptionalArg<std::int32_t>);
 using FromUtf16 = GbkText (*)(const ByteSet&, OptionalArg<std::int32_t>);
 
 struct CodePagePair {
+  const char* module;
   ToUtf16 to_utf16;
   FromUtf16 from_utf16;
 };
+
+void PrintTo(const CodePagePair& pair, std::ostream* out) { *out << pair.module; }
 
 class CodePageSteps : public ::testing::TestWithParam<CodePagePair> {};
 
@@ -101,10 +112,11 @@ TEST_P(CodePageSteps, LoseNoCharacterWhereTheAnsiSizeIsTooSmall) {
             "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModules, CodePageSteps,
-                         ::testing::Values(CodePagePair{&multibyte_to_utf16, &utf16_to_multibyte},
-                                           CodePagePair{&multibyte_to_utf16_b,
-                                                        &utf16_to_multibyte_b}));
+INSTANTIATE_TEST_SUITE_P(
+    BothModules, CodePageSteps,
+    ::testing::Values(CodePagePair{"first WinInet module", multibyte_to_utf16, utf16_to_multibyte},
+                      CodePagePair{"second WinInet module", multibyte_to_utf16_b,
+                                   utf16_to_multibyte_b}));
 
 struct TextCase {
   const char* what;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
 
 #include "web/url_parts_b.h"
@@ -40,10 +41,13 @@ const UrlCase kUrlCases[] = {
 };
 
 struct UrlModule {
+  const char* name;
   GbkText (*host)(std::string_view, OptionalArg<bool>, OptionalArg<bool>);
   std::int32_t (*port)(std::string_view);
   GbkText (*path)(std::string_view);
 };
+
+void PrintTo(const UrlModule& module, std::ostream* out) { *out << module.name; }
 
 class UrlParts : public ::testing::TestWithParam<UrlModule> {};
 
@@ -62,9 +66,10 @@ TEST_P(UrlParts, KeepThePortBehindTheMainDomainWhenAsked) {
   EXPECT_EQ(GetParam().host("http://x.a.b.c:8080/", true, true), "b.c:8080");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModules, UrlParts,
-                         ::testing::Values(UrlModule{url_host, url_port, url_path},
-                                           UrlModule{url_host_b, url_port_b, url_path_b}));
+INSTANTIATE_TEST_SUITE_P(
+    BothModules, UrlParts,
+    ::testing::Values(UrlModule{"first WinInet module", url_host, url_port, url_path},
+                      UrlModule{"second WinInet module", url_host_b, url_port_b, url_path_b}));
 
 }  // namespace
 }  // namespace lilan

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/com/com_bridge.h"
@@ -125,6 +126,11 @@ TEST_F(JsonFallbackTest, ObjectsGainTheTwoJsonMethods) {
   EXPECT_EQ(eval("'[7]'.parseJSON()[0]"), "7");
   EXPECT_EQ(eval("var seen = []; for (var k in {a: 1}) seen.push(k); seen.join(',')"),
             "a,toJSONString,parseJSON");
+}
+
+TEST(JsonPrelude, IsAscii) {
+  EXPECT_TRUE(std::all_of(JSON_PRELUDE_SCRIPT.begin(), JSON_PRELUDE_SCRIPT.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
 // In the shipped engine the prelude only adds what is missing.

@@ -1,6 +1,8 @@
 #include "web/fetch_winhttp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -140,8 +142,11 @@ std::string_view open_and_send(const FetchWinHttpArgs& args, FetchHandles& h) {
                                  url.secure ? WINHTTP_FLAG_SECURE : 0);
   if (h.request == 0) return FETCH_ERROR_REQUEST;
 
-  const std::int32_t seconds = args.timeout_seconds.value_or(0);
-  const std::int32_t t = seconds > 0 ? seconds * 1000 : FETCH_DEFAULT_TIMEOUT_MS;
+  // Beyond 24 days the milliseconds would overflow; such a limit is the longest one instead.
+  const std::int64_t seconds = args.timeout_seconds.value_or(0);
+  const auto t = seconds > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(
+                                   seconds * 1000, std::numeric_limits<std::int32_t>::max()))
+                             : FETCH_DEFAULT_TIMEOUT_MS;
   if (!WinHttpSetTimeouts(h.request, t, t, t, t)) return FETCH_ERROR_TIMEOUTS;
 
   const auto set_credentials = [&](DWORD target, const OptionalArg<GbkText>& user,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -389,6 +390,16 @@ TEST_F(FetchWinHttp, FailureTextsAreTheSystemsOwn) {
       {FETCH_ERROR_READ, "713 读取数据失败!"},
   };
   for (const auto& [text, utf8] : texts) EXPECT_EQ(text, gbk(utf8)) << utf8;
+}
+
+TEST_F(FetchWinHttp, AnOverlongTimeoutIsTheLongestLimit) {
+  RawServer server([](const RawRequest&) { return ok("in time"); });
+  GbkText status;
+  EXPECT_EQ(fetch_winhttp({.url = server.url("/"),
+                           .timeout_seconds = std::numeric_limits<std::int32_t>::max(),
+                           .status_text = &status}),
+            "in time");
+  EXPECT_EQ(status, "200 OK");
 }
 
 TEST_F(FetchWinHttp, WithoutATimeoutWaitsLongerThanOneSecond) {

@@ -25,11 +25,11 @@ namespace lilan {
 namespace {
 
 constexpr int kStrings = 100'000;
-constexpr std::uint32_t kSeed = 20261214;
+constexpr std::uint32_t kFirstEngineState = 20261214;
 
 class RandomBytes {
  public:
-  explicit RandomBytes(std::uint32_t seed) : engine_(seed) {}
+  explicit RandomBytes(std::uint32_t engine_state) : engine_(engine_state) {}
 
   std::string next() {
     // Mostly the bytes the routines look for, so that the random texts reach deep paths.
@@ -131,8 +131,8 @@ void feed_merges(const std::string& jar_text, const std::string& received_text, 
   EXPECT_EQ(text_remove_spaces(received), received);
 }
 
-void feed_random_strings(std::uint32_t seed, int count) {
-  RandomBytes random(seed);
+void feed_random_strings(std::uint32_t engine_state, int count) {
+  RandomBytes random(engine_state);
   for (int i = 0; i < count; ++i) {
     const std::string text = random.next();
     const std::string other = random.next();
@@ -146,12 +146,12 @@ void feed_random_strings(std::uint32_t seed, int count) {
 }
 
 // The routines share no state between threads, so the strings are dealt out to a few threads,
-// each with its own fixed seed, to keep the sanitizer build quick.
+// each with its own fixed starting state, to keep the sanitizer build quick.
 TEST(RandomInput, NoRoutineCrashesReadsPastItsInputOrLoops) {
   constexpr int kThreads = 4;
   std::vector<std::jthread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back(feed_random_strings, kSeed + t, kStrings / kThreads);
+    threads.emplace_back(feed_random_strings, kFirstEngineState + t, kStrings / kThreads);
   }
 }
 

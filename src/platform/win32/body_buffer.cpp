@@ -35,6 +35,10 @@ std::size_t BodyBuffer::read(std::span<std::uint8_t> out) {
     copied += n;
     front_offset_ += n;
     if (front_offset_ == block.size()) {
+      if (block.capacity() > spare_.capacity()) {
+        spare_ = std::move(blocks_.front());
+        spare_.clear();
+      }
       blocks_.pop_front();
       front_offset_ = 0;
     }
@@ -45,6 +49,7 @@ std::size_t BodyBuffer::read(std::span<std::uint8_t> out) {
 
 void BodyBuffer::clear() {
   blocks_.clear();
+  spare_ = ByteSet();
   front_offset_ = 0;
   size_ = 0;
 }

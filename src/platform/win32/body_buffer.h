@@ -1,5 +1,5 @@
 // A response body held as a queue of blocks: appending never moves what is already held, and
-// reading hands bytes out from the front and frees each block once it is read.
+// reading hands bytes out from the front and lets go of each block once it is read.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,9 @@ class BodyBuffer {
 
  private:
   std::deque<ByteSet> blocks_;
+  // The largest block read to its end, kept for the next append: a body streamed through the
+  // buffer then reuses memory the system has already handed over.
+  ByteSet spare_;
   std::size_t front_offset_ = 0;  // bytes of the front block already read
   std::size_t size_ = 0;
 };

@@ -29,6 +29,10 @@ struct SlistDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
@@ -105,12 +109,6 @@ struct Progress {
   bool timed_out = false;
 };
 
-struct Transfer {
-  CURL* curl;
-  HttpResult* result;
-  Progress progress;
-};
-
 // The connect time limit covers connecting (through TLS and any proxy); the stall limits
 // start once the request can be sent.
 bool still_connecting(CURL* curl) {
@@ -119,49 +117,15 @@ bool still_connecting(CURL* curl) {
   return pretransfer == 0;
 }
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  transfer->progress.last_activity = Clock::now();
-  std::string_view line(data, size * count);
-  if (line.ends_with('\n')) line.remove_suffix(1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  HttpResult& result = *transfer->result;
-  if (line.starts_with("HTTP/")) {
-    // A new response (after an interim 1xx or a followed redirect) replaces the one before.
-    result.status_line = line;
-    result.header_lines.clear();
-    result.body.clear();
-  } else if (!line.empty()) {
-    result.header_lines.emplace_back(line);
+int status_code_of(std::string_view status_line) {
+  const auto space = status_line.find(' ');
+  if (space == std::string_view::npos || status_line.size() < space + 4) return 0;
+  int code = 0;
+  for (const char c : status_line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = code * 10 + (c - '0');
   }
-  return size * count;
-}
-
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  transfer->progress.last_activity = Clock::now();
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  transfer->result->body.append(std::span(bytes, size * count));
-  return size * count;
-}
-
-int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t upload_total,
-                curl_off_t uploaded) {
-  auto* transfer = static_cast<Transfer*>(user);
-  Progress& progress = transfer->progress;
-  const auto now = Clock::now();
-  if (downloaded != progress.downloaded || uploaded != progress.uploaded ||
-      still_connecting(transfer->curl)) {
-    progress.downloaded = downloaded;
-    progress.uploaded = uploaded;
-    progress.last_activity = now;
-    return 0;
-  }
-  const bool sending = upload_total > 0 && uploaded < upload_total;
-  const auto limit = sending ? progress.send_limit : progress.receive_limit;
-  if (now - progress.last_activity <= limit) return 0;
-  progress.timed_out = true;
-  return 1;
+  return code;
 }
 
 void set_method_and_body(CURL* curl, const HttpRequest& request) {
@@ -296,47 +260,254 @@ CookieStore::~CookieStore() = default;
 
 void* CookieStore::native_handle() const { return state_->share.get(); }
 
-HttpResult perform_http_request(const HttpRequest& request) {
-  ensure_curl_initialised();
-  HttpResult result;
-  EasyHandle easy(curl_easy_init());
-  if (!easy) {
-    result.failure = HttpFailure::other;
-    return result;
-  }
-  CURL* curl = easy.get();
-  Transfer transfer{
-      curl, &result,
-      Progress{.send_limit = request.send_timeout, .receive_limit = request.receive_timeout}};
-  const std::vector<std::string> header_lines = without_line_breaks(request.header_lines);
-  const HeaderList headers = build_header_list(header_lines);
-  const std::string agent = without_cr_lf(request.agent);
-  const std::string proxy_url = request.proxy ? "http://" + *request.proxy : std::string();
+namespace {
 
-  const std::string url = escape_unsendable(request.url);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+// One request in flight: the options, the buffers the engine reads from, and what has
+// arrived so far. Its address is handed to the engine, so it never moves.
+class Transfer {
+ public:
+  explicit Transfer(const HttpRequest& request, bool stream);
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Runs until the final response's headers are in, or the transfer ends.
+  void wait_for_headers();
+  void wait_for_end();
+  std::size_t read(std::span<std::uint8_t> out);
+
+  HttpResult& result() { return result_; }
+  bool done() const { return done_; }
+
+ private:
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user);
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user);
+  static int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t upload_total,
+                         curl_off_t uploaded);
+  void configure();
+  void header_line(std::string_view line);
+  // One round of the engine's work, without waiting.
+  void pump();
+  // Waits until a socket is ready or the poll interval has passed.
+  void wait();
+
+  // The longest wait between looks at the time limits.
+  static constexpr int kPollMs = 100;
+  // A streamed body waits for its reader once this much is held.
+  static constexpr std::size_t kStreamHeld = 1024 * 1024;
+
+  HttpRequest request_;
+  bool stream_;
+  std::string url_;
+  std::string agent_;
+  std::string proxy_url_;
+  std::vector<std::string> header_lines_;
+  HeaderList headers_;
+  EasyHandle easy_;
+  MultiHandle multi_;
+  HttpResult result_;
+  Progress progress_;
+  int redirects_seen_ = 0;
+  bool headers_done_ = false;
+  bool done_ = false;
+  bool paused_ = false;
+};
+
+Transfer::Transfer(const HttpRequest& request, bool stream)
+    : request_(request),
+      stream_(stream),
+      url_(escape_unsendable(request.url)),
+      agent_(without_cr_lf(request.agent)),
+      proxy_url_(request.proxy ? "http://" + *request.proxy : std::string()),
+      header_lines_(without_line_breaks(request.header_lines)),
+      headers_(build_header_list(header_lines_)),
+      easy_(curl_easy_init()),
+      multi_(curl_multi_init()),
+      progress_{.send_limit = request.send_timeout, .receive_limit = request.receive_timeout} {
+  if (!easy_ || !multi_) {
+    result_.failure = HttpFailure::other;
+    done_ = true;
+    return;
+  }
+  configure();
+  curl_multi_add_handle(multi_.get(), easy_.get());
+}
+
+Transfer::~Transfer() {
+  if (easy_ && multi_) curl_multi_remove_handle(multi_.get(), easy_.get());
+}
+
+void Transfer::configure() {
+  CURL* curl = easy_.get();
+  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  if (!has_header(header_lines, "User-Agent") && !agent.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers_.get());
+  if (!has_header(header_lines_, "User-Agent") && !agent_.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent_.c_str());
   }
-  set_method_and_body(curl, request);
-  set_connection(curl, request, proxy_url);
-  set_redirects(curl, request);
+  set_method_and_body(curl, request_);
+  set_connection(curl, request_, proxy_url_);
+  set_redirects(curl, request_);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
 
-  result.failure = failure_of(curl_easy_perform(curl), transfer.progress);
-  return result;
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->progress_.last_activity = Clock::now();
+  std::string_view line(data, size * count);
+  if (line.ends_with('\n')) line.remove_suffix(1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  transfer->header_line(line);
+  return size * count;
+}
+
+void Transfer::header_line(std::string_view line) {
+  if (line.starts_with("HTTP/")) {
+    // A new response (after an interim 1xx or a followed redirect) replaces the one before.
+    result_.status_line = line;
+    result_.header_lines.clear();
+    result_.body.clear();
+    return;
+  }
+  if (!line.empty()) {
+    result_.header_lines.emplace_back(line);
+    return;
+  }
+  // The end of a response's headers: the final one unless the engine goes on past it.
+  const int code = status_code_of(result_.status_line);
+  const bool interim = code >= 100 && code < 200;
+  const bool followed = request_.follow_redirects && redirects_seen_ < request_.max_redirects &&
+                        (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
+                        has_header(result_.header_lines, "Location");
+  if (followed) ++redirects_seen_;
+  if (!interim && !followed) headers_done_ = true;
+}
+
+std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->progress_.last_activity = Clock::now();
+  if (transfer->stream_ && transfer->result_.body.size() >= kStreamHeld) {
+    transfer->paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  transfer->headers_done_ = true;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  transfer->result_.body.append(std::span(bytes, size * count));
+  return size * count;
+}
+
+int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t upload_total,
+                          curl_off_t uploaded) {
+  auto* transfer = static_cast<Transfer*>(user);
+  Progress& progress = transfer->progress_;
+  const auto now = Clock::now();
+  // Time spent waiting for our own reader is no stall of the peer's.
+  if (downloaded != progress.downloaded || uploaded != progress.uploaded || transfer->paused_ ||
+      still_connecting(transfer->easy_.get())) {
+    progress.downloaded = downloaded;
+    progress.uploaded = uploaded;
+    progress.last_activity = now;
+    return 0;
+  }
+  const bool sending = upload_total > 0 && uploaded < upload_total;
+  const auto limit = sending ? progress.send_limit : progress.receive_limit;
+  if (now - progress.last_activity <= limit) return 0;
+  progress.timed_out = true;
+  return 1;
+}
+
+void Transfer::pump() {
+  int running = 0;
+  if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+    result_.failure = HttpFailure::other;
+    done_ = true;
+    return;
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    if (message->msg == CURLMSG_DONE) {
+      result_.failure = failure_of(message->data.result, progress_);
+      done_ = true;
+    }
+  }
+  if (!done_ && running == 0) done_ = true;
+}
+
+void Transfer::wait() { curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, nullptr); }
+
+void Transfer::wait_for_headers() {
+  while (!done_ && !headers_done_) {
+    pump();
+    if (!done_ && !headers_done_) wait();
+  }
+}
+
+void Transfer::wait_for_end() {
+  while (!done_) {
+    if (paused_) {
+      paused_ = false;
+      curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+    }
+    pump();
+    if (!done_) wait();
+  }
+}
+
+std::size_t Transfer::read(std::span<std::uint8_t> out) {
+  while (result_.body.size() == 0 && !done_) {
+    if (paused_) {
+      paused_ = false;
+      curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+      continue;
+    }
+    pump();
+    if (result_.body.size() == 0 && !done_ && !paused_) wait();
+  }
+  return result_.body.read(out);
+}
+
+}  // namespace
+
+struct HttpExchange::State {
+  explicit State(const HttpRequest& request) : transfer(request, true) {}
+  Transfer transfer;
+};
+
+HttpExchange::HttpExchange(const HttpRequest& request) {
+  ensure_curl_initialised();
+  state_ = std::make_unique<State>(request);
+  state_->transfer.wait_for_headers();
+}
+
+HttpExchange::~HttpExchange() = default;
+
+const std::string& HttpExchange::status_line() const {
+  return state_->transfer.result().status_line;
+}
+
+const std::vector<std::string>& HttpExchange::header_lines() const {
+  return state_->transfer.result().header_lines;
+}
+
+HttpFailure HttpExchange::failure() const { return state_->transfer.result().failure; }
+
+std::size_t HttpExchange::read(std::span<std::uint8_t> out) { return state_->transfer.read(out); }
+
+HttpResult perform_http_request(const HttpRequest& request) {
+  ensure_curl_initialised();
+  Transfer transfer(request, false);
+  transfer.wait_for_end();
+  return std::move(transfer.result());
 }
 
 }  // namespace lilan::platform

@@ -1,11 +1,12 @@
-// The one HTTP engine behind the WinInet and WinHttp stand-ins: a request runs to its end in
-// one call, and the stand-ins hand out its status, header lines and body afterwards.
+// The one HTTP engine behind the WinInet and WinHttp stand-ins: a request either runs to its
+// end in one call, or streams its body to a reader after the headers are in.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,31 @@ struct HttpResult {
   bool has_response() const { return !status_line.empty(); }
 };
 
+// Runs the request to its end and keeps the whole body.
 HttpResult perform_http_request(const HttpRequest& request);
+
+// A request whose body is read as it arrives, holding little of it at a time: constructing
+// it sends the request and waits for the final response's headers.
+class HttpExchange {
+ public:
+  explicit HttpExchange(const HttpRequest& request);
+  ~HttpExchange();
+  HttpExchange(const HttpExchange&) = delete;
+  HttpExchange& operator=(const HttpExchange&) = delete;
+
+  // As in HttpResult; the failure is the one known so far.
+  const std::string& status_line() const;
+  const std::vector<std::string>& header_lines() const;
+  bool has_response() const { return !status_line().empty(); }
+  HttpFailure failure() const;
+
+  // Waits for body bytes and moves up to out.size() of them into out; 0 at the end of the
+  // body or once the transfer has failed.
+  std::size_t read(std::span<std::uint8_t> out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace lilan::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,9 +19,9 @@ namespace lilan::win32 {
 
 namespace {
 
+using platform::HttpExchange;
 using platform::HttpFailure;
 using platform::HttpRequest;
-using platform::HttpResult;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
@@ -45,7 +46,7 @@ struct Request {
   std::string object_name;
   std::vector<std::string> extra_header_lines;  // from the referrer and accept types
   DWORD flags = 0;
-  std::optional<HttpResult> result;
+  std::unique_ptr<HttpExchange> exchange;
 };
 
 using Handle = std::variant<Session, Connection, Request>;
@@ -122,9 +123,9 @@ HttpRequest http_request_of(const Request& request, std::string_view header_text
   return http;
 }
 
-std::string raw_headers_crlf(const HttpResult& result) {
-  std::string text = result.status_line + "\r\n";
-  for (const std::string& line : result.header_lines) text += line + "\r\n";
+std::string raw_headers_crlf(const HttpExchange& exchange) {
+  std::string text = exchange.status_line() + "\r\n";
+  for (const std::string& line : exchange.header_lines()) text += line + "\r\n";
   return text + "\r\n";
 }
 
@@ -174,7 +175,7 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, const char* verb, const char* obje
                   .object_name = object_name != nullptr && *object_name != '\0' ? object_name : "/",
                   .extra_header_lines = {},
                   .flags = flags,
-                  .result = std::nullopt};
+                  .exchange = nullptr};
   if (referrer != nullptr && *referrer != '\0') {
     request.extra_header_lines.push_back(std::string("Referer: ") + referrer);
   }
@@ -200,31 +201,32 @@ BOOL HttpSendRequestA(HINTERNET request_handle, const char* headers, DWORD heade
   }
   std::span<const std::uint8_t> body;
   if (optional != nullptr) body = {static_cast<const std::uint8_t*>(optional), optional_length};
-  request->result = platform::perform_http_request(http_request_of(*request, header_text, body));
-  return request->result->has_response() ? TRUE : FALSE;
+  request->exchange.reset();  // a request sent again lets go of its previous answer first
+  request->exchange = std::make_unique<HttpExchange>(http_request_of(*request, header_text, body));
+  return request->exchange->has_response() ? TRUE : FALSE;
 }
 
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read) {
   if (bytes_read != nullptr) *bytes_read = 0;
   Request* request = find<Request>(file);
-  if (request == nullptr || !request->result || bytes_read == nullptr) return FALSE;
-  HttpResult& result = *request->result;
-  if (!result.has_response()) return FALSE;
+  if (request == nullptr || !request->exchange || bytes_read == nullptr) return FALSE;
+  HttpExchange& exchange = *request->exchange;
+  if (!exchange.has_response()) return FALSE;
   const std::size_t n =
-      buffer == nullptr ? 0 : result.body.read({static_cast<std::uint8_t*>(buffer), bytes_to_read});
+      buffer == nullptr ? 0 : exchange.read({static_cast<std::uint8_t*>(buffer), bytes_to_read});
   *bytes_read = static_cast<DWORD>(n);
   // What arrived is handed out first; a failed transfer shows once it is used up.
-  return n == 0 && bytes_to_read > 0 && result.failure != HttpFailure::none ? FALSE : TRUE;
+  return n == 0 && bytes_to_read > 0 && exchange.failure() != HttpFailure::none ? FALSE : TRUE;
 }
 
 BOOL HttpQueryInfoA(HINTERNET request_handle, DWORD info_level, void* buffer, DWORD* buffer_length,
                     DWORD* /*index*/) {
   const Request* request = find<Request>(request_handle);
   if (request == nullptr || info_level != HTTP_QUERY_RAW_HEADERS_CRLF || buffer_length == nullptr ||
-      !request->result || !request->result->has_response()) {
+      !request->exchange || !request->exchange->has_response()) {
     return FALSE;
   }
-  const std::string text = raw_headers_crlf(*request->result);
+  const std::string text = raw_headers_crlf(*request->exchange);
   if (buffer == nullptr || *buffer_length < text.size() + 1) {
     *buffer_length = static_cast<DWORD>(text.size() + 1);
     return FALSE;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/config.h"
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"
@@ -253,6 +255,35 @@ TEST(HttpTransportTest, AReplyThatNeverComesEndsAtTheReceiveLimit) {
   EXPECT_EQ(result.failure, HttpFailure::timeout);
   EXPECT_FALSE(result.has_response());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST(HttpExchangeTest, StreamsALargeBodyInOrderInTheSizesAsked) {
+  std::string body(5 * 1024 * 1024 + 123, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 % 251);
+  LoopbackServer server;
+  server.handle("/big", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "application/octet-stream");
+  });
+  HttpExchange exchange({.url = server.url("/big")});
+  EXPECT_EQ(exchange.status_line(), "HTTP/1.1 200 OK");
+  std::string got;
+  std::array<std::uint8_t, 1000> chunk;
+  while (const std::size_t n = exchange.read(chunk)) got.append(chunk.begin(), chunk.begin() + n);
+  EXPECT_EQ(exchange.failure(), HttpFailure::none);
+  EXPECT_TRUE(got == body);
+}
+
+TEST(HttpExchangeTest, HeadersComeBeforeTheBodyAndACutShowsAfterIt) {
+  RawServer server([](const RawRequest&) {
+    return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nsome"};
+  });
+  HttpExchange exchange({.url = server.url()});
+  EXPECT_EQ(exchange.header_lines(), std::vector<std::string>{"Content-Length: 50"});
+  std::array<std::uint8_t, 16> chunk;
+  std::string got;
+  while (const std::size_t n = exchange.read(chunk)) got.append(chunk.begin(), chunk.begin() + n);
+  EXPECT_EQ(got, "some");
+  EXPECT_EQ(exchange.failure(), HttpFailure::cut_short);
 }
 
 }  // namespace

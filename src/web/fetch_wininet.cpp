@@ -1,0 +1,95 @@
+#include "web/fetch_wininet.h"
+
+#include "web/cookie_jar.h"
+#include "web/marker_texts.h"
+#include "web/request_method.h"
+#include "web/text_array.h"
+#include "web/text_ops.h"
+#include "web/url_parts.h"
+#include "web/wininet_steps.h"
+
+namespace lilan {
+
+namespace {
+
+using namespace win32;
+
+// A server that answers every repeat with another 301 would keep the routine busy forever.
+constexpr int kMaxRepeats = 10;
+
+GbkText choose_agent(const GbkText& headers) {
+  if (text_find(headers, "User-Agent:", 1, true) == -1) {
+    return GbkText(DEFAULT_USER_AGENT_WININET);
+  }
+  GbkText agent = text_trim(text_between(headers, "User-Agent:", "\r\n"));
+  return agent.empty() ? header_value(headers) : agent;
+}
+
+DWORD request_flags(std::string_view url, bool jar_given, std::int32_t no_redirect) {
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
+  if (jar_given) flags |= INTERNET_FLAG_NO_COOKIES;
+  if (no_redirect != 0) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
+  flags |= text_to_lower(text_left(url, 5)) == "https" ? INTERNET_FLAG_SECURE
+                                                       : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+  return flags;
+}
+
+// Steps 12 and 13: the Location value and the Set-Cookie items of the raw headers.
+void scan_headers(const GbkText& returned_headers, GbkText& location, GbkText& returned_cookies) {
+  returned_cookies = "";
+  const TextArray lines = text_split(returned_headers, "\r\n");
+  for (std::int32_t i = 1; i <= lines.count(); ++i) {
+    const GbkText& line = lines.at(i);
+    if (text_find(line, "Location:") != -1) location = header_value(line);
+    if (text_find(line, "Set-Cookie") != -1) {
+      returned_cookies += text_concat(text_trim(text_between(line, "Set-Cookie:", ";")), "; ");
+    }
+  }
+  returned_cookies = text_left(returned_cookies, text_length(returned_cookies) - 2);
+}
+
+ByteSet fetch_wininet_repeating(const FetchWininetArgs& args, int repeats) {
+  GbkText omitted_returned_cookies, omitted_headers, omitted_location, omitted_returned_headers;
+  ByteSet omitted_body_bytes;
+  GbkText& returned_cookies =
+      args.returned_cookies ? *args.returned_cookies : omitted_returned_cookies;
+  GbkText& headers = args.headers ? *args.headers : omitted_headers;
+  GbkText& location = args.location ? *args.location : omitted_location;
+  ByteSet& body_bytes = args.body_bytes ? *args.body_bytes : omitted_body_bytes;
+  GbkText& returned_headers =
+      args.returned_headers ? *args.returned_headers : omitted_returned_headers;
+  const std::int32_t method = args.method.value_or(METHOD_GET);
+  const std::string_view url = args.url;
+
+  const char* verb = method == METHOD_POST ? "POST" : "GET";
+  const GbkText agent = choose_agent(headers);
+  const DWORD flags = request_flags(url, args.cookies != nullptr, args.no_redirect.value_or(0));
+  std::optional<WininetRequest> opened = open_wininet_request(
+      agent, args.proxy, url_host(url, false, false), url_port(url), verb, url_path(url), flags);
+  if (!opened) return {};
+
+  complete_request_headers(headers, url, args.cookies ? *args.cookies : GbkText());
+  ByteSet body = send_and_read_body(opened->request.get(), method, args.data.value_or(""), headers,
+                                    body_bytes);
+  returned_headers = read_raw_headers(opened->request.get());
+  opened.reset();
+
+  scan_headers(returned_headers, location, returned_cookies);
+  if (args.cookies) merge_cookies(args.cookies, &returned_cookies);
+  if (location.empty()) location = returned_headers;
+
+  if (repeats < kMaxRepeats && text_between(returned_headers, "HTTP/1.1 ", " Moved") == "301") {
+    const GbkText new_url = text_concat(location, url_path(url));
+    location = "";
+    FetchWininetArgs repeat = args;
+    repeat.url = new_url;
+    return fetch_wininet_repeating(repeat, repeats + 1);
+  }
+  return body;
+}
+
+}  // namespace
+
+ByteSet fetch_wininet(const FetchWininetArgs& args) { return fetch_wininet_repeating(args, 0); }
+
+}  // namespace lilan

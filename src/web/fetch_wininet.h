@@ -1,0 +1,20 @@
+// The first WinInet module's request routine: one synchronous request, its body returned,
+// its headers, cookies and Location handed back, and a 301 Moved followed by itself.
+#pragma once
+
+#include <string_view>
+
+#include "platform/types.h"
+#include "web/fetch_wininet_args.h"
+
+namespace lilan {
+
+inline constexpr std::string_view DEFAULT_USER_AGENT_WININET =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; Vornix; .NET CLR 2.0.50727; .NET CLR "
+    "3.0.04506.648; .NET CLR 3.5.21022)";
+
+// The empty ByteSet when the request cannot be opened; the argument variables then stay as
+// they were.
+ByteSet fetch_wininet(const FetchWininetArgs& args);
+
+}  // namespace lilan

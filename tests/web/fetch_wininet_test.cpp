@@ -1,0 +1,357 @@
+#include "web/fetch_wininet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/config.h"
+#include "support/loopback_server.h"
+#include "support/raw_proxy.h"
+#include "support/raw_server.h"
+#include "web/request_method.h"
+
+namespace lilan {
+namespace {
+
+using namespace std::chrono_literals;
+using test::http_reply;
+using test::LoopbackServer;
+using test::RawReply;
+using test::RawRequest;
+using test::RawServer;
+
+std::string text_of(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
+ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
+
+RawServer::Handler replying(std::string reply) {
+  return [reply](const RawRequest&) { return RawReply{reply}; };
+}
+
+std::string default_header_text(const std::string& url) {
+  return "Referer: " + url +
+         "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nContent-Type: "
+         "application/x-www-form-urlencoded";
+}
+
+TEST(FetchWininetTest, DefaultHeaderTextIsSentAndWrittenBack) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "done")));
+  const std::string url = server.url("/text2audio?x=1");
+  GbkText headers;
+  ByteSet body_bytes;
+  const ByteSet body = fetch_wininet({.url = url,
+                                      .method = METHOD_POST,
+                                      .data = "tex=a",
+                                      .headers = &headers,
+                                      .body_bytes = &body_bytes});
+
+  EXPECT_EQ(text_of(body), "done");
+  EXPECT_EQ(headers, default_header_text(url));
+  EXPECT_EQ(text_of(body_bytes), "tex=a");
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.request_line, "POST /text2audio?x=1 HTTP/1.1");
+  EXPECT_THAT(got.head, testing::HasSubstr(default_header_text(url) + "\r\n"));
+  EXPECT_EQ(got.header("User-Agent"), DEFAULT_USER_AGENT_WININET);
+  EXPECT_EQ(got.body, "tex=a");
+}
+
+TEST(FetchWininetTest, CallersHeaderTextKeepsItsOwnContentType) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
+  const std::string url = server.url("//server_api?lan=zh");
+  GbkText headers = "Content-Type:audio/wav;rate=8000;Content-length=4";
+  ByteSet recording = bytes_of("RIFF");
+  fetch_wininet({.url = url, .method = METHOD_POST, .headers = &headers, .body_bytes = &recording});
+  EXPECT_EQ(headers, "Content-Type:audio/wav;rate=8000;Content-length=4\r\nReferer: " + url +
+                         "\r\nAccept: */*\r\nAccept-Language: zh-cn");
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header("Content-Type"), "audio/wav;rate=8000;Content-length=4");
+  EXPECT_EQ(got.header_count("Content-Type"), 1u);
+  EXPECT_EQ(got.body, "RIFF");
+}
+
+struct MethodCase {
+  std::int32_t method;
+  std::string request_line_start;
+  std::string body_sent;
+  std::string body_bytes_after;
+};
+
+class FetchWininetMethodTest : public testing::TestWithParam<MethodCase> {};
+
+TEST_P(FetchWininetMethodTest, MethodSelectsVerbAndWhetherABodyGoes) {
+  const MethodCase& c = GetParam();
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
+  ByteSet body_bytes;
+  fetch_wininet(
+      {.url = server.url("/m"), .method = c.method, .data = "d=1", .body_bytes = &body_bytes});
+  const RawRequest got = server.requests().at(0);
+  EXPECT_TRUE(got.request_line.starts_with(c.request_line_start)) << got.request_line;
+  EXPECT_EQ(got.body, c.body_sent);
+  EXPECT_EQ(text_of(body_bytes), c.body_bytes_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FetchWininetMethodTest,
+                         testing::Values(MethodCase{0, "GET ", "", ""},
+                                         MethodCase{1, "POST ", "d=1", "d=1"},
+                                         MethodCase{2, "GET ", "d=1", "d=1"}));
+
+TEST(FetchWininetTest, MethodGetLeavesAGivenBodyUnsent) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
+  ByteSet body_bytes = bytes_of("kept");
+  fetch_wininet({.url = server.url("/"), .method = METHOD_GET, .body_bytes = &body_bytes});
+  EXPECT_EQ(server.requests().at(0).header_count("Content-Length"), 0u);
+  EXPECT_EQ(text_of(body_bytes), "kept");
+}
+
+TEST(FetchWininetTest, LowerCaseRefererGetsTheDefaultOneAndLowerCaseAgentIsFound) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
+  const std::string url = server.url("/r");
+  GbkText headers = "referer: http://mine/\r\nuser-agent: Mine/1";
+  fetch_wininet({.url = url, .headers = &headers});
+  EXPECT_EQ(headers, "referer: http://mine/\r\nuser-agent: Mine/1\r\nReferer: " + url +
+                         "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nContent-Type: "
+                         "application/x-www-form-urlencoded");
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header_count("Referer"), 2u);
+  EXPECT_EQ(got.header_count("User-Agent"), 1u);
+  EXPECT_EQ(got.header("User-Agent"), "Mine/1");
+}
+
+TEST(FetchWininetTest, AgentNamedInsideAnotherLineBecomesTheUserAgent) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
+  GbkText headers = "X-Note: see User-Agent: Custom/2\r\nAccept: text/html";
+  fetch_wininet({.url = server.url("/"), .headers = &headers});
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header("User-Agent"), "Custom/2");
+  EXPECT_EQ(got.header("X-Note"), "see User-Agent: Custom/2");
+}
+
+TEST(FetchWininetTest, SetCookieItemsAndTheEmptyItemOfALineWithoutAttributes) {
+  RawServer server(replying(
+      http_reply("HTTP/1.1 200 OK", "", "Set-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\n")));
+  GbkText returned_cookies = "old";
+  fetch_wininet({.url = server.url("/"), .returned_cookies = &returned_cookies});
+  EXPECT_EQ(returned_cookies, "a=1; ");
+}
+
+TEST(FetchWininetTest, LocationHoldsTheLocationValueOrTheWholeHeaderText) {
+  RawServer with(replying(http_reply("HTTP/1.1 302 Found", "", "Location:  http://x/y \r\n")));
+  RawServer without(replying(http_reply("HTTP/1.1 200 OK", "plain")));
+  GbkText location, returned_headers;
+  fetch_wininet({.url = with.url("/"), .location = &location, .no_redirect = 1});
+  EXPECT_EQ(location, "http://x/y");
+
+  location = "";
+  const ByteSet body = fetch_wininet(
+      {.url = without.url("/"), .location = &location, .returned_headers = &returned_headers});
+  EXPECT_EQ(text_of(body), "plain");
+  EXPECT_EQ(returned_headers, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(location, returned_headers);
+
+  location = "mine";
+  fetch_wininet({.url = without.url("/"), .location = &location});
+  EXPECT_EQ(location, "mine");
+}
+
+TEST(FetchWininetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
+  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "moved body")));
+  const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
+  RawServer first(replying(
+      http_reply("HTTP/1.1 301 Moved Permanently", "old body", "Location: " + moved_to + "\r\n")));
+  const std::string url = first.url("/api?q=1");
+  GbkText headers, location, returned_headers;
+  const ByteSet body = fetch_wininet({.url = url,
+                                      .headers = &headers,
+                                      .location = &location,
+                                      .no_redirect = 1,
+                                      .returned_headers = &returned_headers});
+
+  EXPECT_EQ(text_of(body), "moved body");
+  ASSERT_EQ(target.requests().size(), 1u);
+  const RawRequest repeat = target.requests()[0];
+  EXPECT_EQ(repeat.request_line, "GET /api?q=1 HTTP/1.1");
+  EXPECT_EQ(repeat.header("Referer"), url);  // the header text as the first request left it
+  EXPECT_TRUE(returned_headers.starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(location, returned_headers);
+}
+
+struct NotRepeatedCase {
+  std::string status_line;
+};
+
+class FetchWininetNotRepeatedTest : public testing::TestWithParam<NotRepeatedCase> {};
+
+TEST_P(FetchWininetNotRepeatedTest, OnlyHttp11With301MovedRepeats) {
+  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "elsewhere")));
+  const std::string location_line = "Location: " + target.url("") + "\r\n";
+  RawServer server(replying(http_reply(GetParam().status_line, "first", location_line)));
+  const ByteSet body = fetch_wininet({.url = server.url("/p"), .no_redirect = 1});
+  EXPECT_EQ(text_of(body), "first");
+  EXPECT_TRUE(target.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusLines, FetchWininetNotRepeatedTest,
+                         testing::Values(NotRepeatedCase{"HTTP/1.0 301 Moved Permanently"},
+                                         NotRepeatedCase{"HTTP/1.1 302 Moved Temporarily"},
+                                         NotRepeatedCase{"HTTP/1.1 301 Gone Elsewhere"}));
+
+TEST(FetchWininetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
+  std::atomic<int> port = 0;
+  std::atomic<int> answers = 0;
+  RawServer server([&](const RawRequest&) {
+    return RawReply{http_reply("HTTP/1.1 301 Moved Permanently",
+                               "answer " + std::to_string(++answers),
+                               "Location: http://127.0.0.1:" + std::to_string(port) + "\r\n")};
+  });
+  port = server.port();
+  GbkText location;
+  const ByteSet body =
+      fetch_wininet({.url = server.url("/x"), .location = &location, .no_redirect = 1});
+  EXPECT_EQ(server.requests().size(), 11u);
+  EXPECT_EQ(server.requests().back().request_line, "GET /x HTTP/1.1");
+  EXPECT_EQ(text_of(body), "answer 11");
+  EXPECT_EQ(location, "http://127.0.0.1:" + std::to_string(port));
+}
+
+TEST(FetchWininetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
+  const std::string big = "Set-Cookie: small=1\r\nX-Big: " + std::string(5200, 'c') + "\r\n";
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "still here", big)));
+  GbkText jar, returned_headers, returned_cookies = "x", location;
+  const ByteSet body = fetch_wininet({.url = server.url("/"),
+                                      .cookies = &jar,
+                                      .returned_cookies = &returned_cookies,
+                                      .location = &location,
+                                      .returned_headers = &returned_headers});
+  EXPECT_EQ(text_of(body), "still here");
+  EXPECT_EQ(returned_headers, std::string(5000, ' '));
+  EXPECT_EQ(returned_cookies, "");
+  EXPECT_EQ(jar, "");
+  EXPECT_EQ(location, std::string(5000, ' '));
+}
+
+TEST(FetchWininetTest, AnUnreachableHostGivesTheEmptyBody) {
+  int port = 0;
+  { test::Socket closed = test::listen_on_loopback(port); }
+  GbkText returned_headers;
+  const ByteSet body = fetch_wininet({.url = "http://127.0.0.1:" + std::to_string(port) + "/",
+                                      .returned_headers = &returned_headers});
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(returned_headers, std::string(5000, ' '));
+}
+
+TEST(FetchWininetTest, ARequestThatCannotBeOpenedChangesNoVariable) {
+  GbkText headers = "X: 1", location = "loc", returned_headers = "rh";
+  ByteSet body_bytes;
+  const ByteSet body = fetch_wininet({.url = "http:///nohost",
+                                      .method = METHOD_POST,
+                                      .data = "d",
+                                      .headers = &headers,
+                                      .location = &location,
+                                      .body_bytes = &body_bytes,
+                                      .returned_headers = &returned_headers});
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(headers, "X: 1");
+  EXPECT_EQ(location, "loc");
+  EXPECT_EQ(returned_headers, "rh");
+  EXPECT_TRUE(body_bytes.empty());
+}
+
+TEST(FetchWininetTest, AGivenJarGoesOutAndTakesTheAnswersCookies) {
+  RawServer server(replying(http_reply(
+      "HTTP/1.1 200 OK", "",
+      "Set-Cookie: b=20; Path=/\r\nSet-Cookie: d=4; Path=/\r\nSet-Cookie: a=deleted; Path=/\r\n"
+      "Set-Cookie: d=4; Path=/\r\n")));
+  GbkText jar = "a=1; b=2; c=3", returned_cookies, headers;
+  fetch_wininet({.url = server.url("/"),
+                 .cookies = &jar,
+                 .returned_cookies = &returned_cookies,
+                 .headers = &headers});
+  EXPECT_EQ(server.requests().at(0).header("Cookie"), "a=1; b=2; c=3");
+  EXPECT_TRUE(headers.ends_with("\r\nCookie: a=1; b=2; c=3"));
+  EXPECT_EQ(jar, "b=20; d=4; c=3");
+  EXPECT_EQ(returned_cookies, "b=20;d=4;a=deleted;d=4");
+}
+
+TEST(FetchWininetTest, AnEmptyJarKeepsWinInetsStoreOutAndFillsTheJar) {
+  LoopbackServer server;
+  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "jarred=1; Path=/");
+  });
+  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
+  GbkText jar;
+  GbkText headers;
+  fetch_wininet({.url = server.url("/set"), .cookies = &jar, .headers = &headers});
+  EXPECT_EQ(jar, "jarred=1");
+  EXPECT_EQ(headers.find("Cookie"), std::string::npos);
+  // The store was not filled by the jarred request, so an omitted jar sends nothing of it.
+  fetch_wininet({.url = server.url("/see")});
+  EXPECT_EQ(server.requests().at(1).header("Cookie").find("jarred"), std::string::npos);
+}
+
+TEST(FetchWininetTest, WithoutAJarWinInetsStoreKeepsTheCookies) {
+  LoopbackServer server;
+  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "stored=1; Path=/");
+  });
+  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
+  GbkText returned_cookies;
+  fetch_wininet({.url = server.url("/set"), .returned_cookies = &returned_cookies});
+  EXPECT_EQ(returned_cookies, "stored=1");
+  fetch_wininet({.url = server.url("/see")});
+  EXPECT_THAT(server.requests().at(1).header("Cookie"), testing::HasSubstr("stored=1"));
+}
+
+TEST(FetchWininetTest, AGivenProxyCarriesTheRequestInAbsoluteForm) {
+  LoopbackServer origin;
+  origin.handle("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("through", "text/plain");
+  });
+  test::RawProxy proxy;
+  const ByteSet body = fetch_wininet({.url = origin.url("/page?a=b"), .proxy = proxy.address()});
+  EXPECT_EQ(text_of(body), "through");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].request_line, "GET " + origin.url("/page?a=b") + " HTTP/1.1");
+}
+
+TEST(FetchWininetTest, AnEmptyProxyMeansNoProxyForHttp) {
+  LoopbackServer server;
+  server.handle("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("direct", "text/plain");
+  });
+  EXPECT_EQ(text_of(fetch_wininet({.url = server.url("/"), .proxy = ""})), "direct");
+}
+
+TEST(FetchWininetTest, AnHttpsUrlInCapitalsIsSecure) {
+  const std::string saved = platform::platform_config().tls_ca_file;
+  platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+  LoopbackServer server(LoopbackServer::Scheme::https);
+  server.handle("/s", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("secure", "text/plain");
+  });
+  const std::string url = "HTTPS://127.0.0.1:" + std::to_string(server.port()) + "/s";
+  EXPECT_EQ(text_of(fetch_wininet({.url = url})), "secure");
+  platform::platform_config().tls_ca_file = saved;
+}
+
+TEST(FetchWininetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
+  const platform::PlatformConfig saved = platform::platform_config();
+  platform::platform_config().wininet_receive_timeout = 1s;
+  RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });
+  GbkText returned_headers;
+  const auto start = std::chrono::steady_clock::now();
+  const ByteSet body =
+      fetch_wininet({.url = server.url("/"), .returned_headers = &returned_headers});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(returned_headers, std::string(5000, ' '));
+  platform::platform_config() = saved;
+}
+
+TEST(FetchWininetTest, ABodyCutShortGivesWhatArrived) {
+  RawServer server(
+      replying("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(3000, 'p')));
+  EXPECT_EQ(text_of(fetch_wininet({.url = server.url("/")})), std::string(3000, 'p'));
+}
+
+}  // namespace
+}  // namespace lilan

@@ -75,6 +75,12 @@ Socket connect_to_loopback(int port) {
   return socket;
 }
 
+int unused_loopback_port() {
+  int port = 0;
+  listen_on_loopback(port);  // closed again at once
+  return port;
+}
+
 bool send_all(const Socket& socket, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);

@@ -31,6 +31,8 @@ Socket listen_on_loopback(int& port);
 // Waits for a connection until one arrives or stop is set.
 Socket accept_until(const Socket& listener, const std::atomic<bool>& stop);
 Socket connect_to_loopback(int port);
+// A port on 127.0.0.1 that nothing listens on (it was just given up), for unreachable hosts.
+int unused_loopback_port();
 
 bool send_all(const Socket& socket, std::string_view bytes);
 // Reads what is available, waiting until data, the peer's end or stop; nullopt at the end.

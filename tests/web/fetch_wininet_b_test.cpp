@@ -88,8 +88,7 @@ TEST(FetchWininetBTest, WinInetsCookieStoreIsNeverUsed) {
 }
 
 TEST(FetchWininetBTest, AFailedRequestGivesTheEmptyText) {
-  int port = 0;
-  { test::Socket closed = test::listen_on_loopback(port); }
+  const int port = test::unused_loopback_port();
   EXPECT_EQ(fetch_wininet_utf8({.url = "http://127.0.0.1:" + std::to_string(port) + "/"}), "");
   EXPECT_EQ(fetch_wininet_utf8({.url = "http:///nohost"}), "");
 }

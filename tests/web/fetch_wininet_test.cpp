@@ -126,6 +126,16 @@ TEST(FetchWininetTest, AgentNamedInsideAnotherLineBecomesTheUserAgent) {
   EXPECT_EQ(got.header("X-Note"), "see User-Agent: Custom/2");
 }
 
+TEST(FetchWininetTest, AnAgentRunningOverSeveralLinesStartsNoHeaderLine) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
+  GbkText headers = "Content-Type: text/plain\r\nUser-Agent: Last/1";
+  fetch_wininet({.url = server.url("/"), .headers = &headers});
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.header_count("User-Agent"), 1u);
+  EXPECT_EQ(got.header("User-Agent"), "Last/1");
+  EXPECT_EQ(got.header_count("Content-Type"), 1u);
+}
+
 TEST(FetchWininetTest, SetCookieItemsAndTheEmptyItemOfALineWithoutAttributes) {
   RawServer server(replying(
       http_reply("HTTP/1.1 200 OK", "", "Set-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\n")));
@@ -230,8 +240,7 @@ TEST(FetchWininetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
 }
 
 TEST(FetchWininetTest, AnUnreachableHostGivesTheEmptyBody) {
-  int port = 0;
-  { test::Socket closed = test::listen_on_loopback(port); }
+  const int port = test::unused_loopback_port();
   GbkText returned_headers;
   const ByteSet body = fetch_wininet({.url = "http://127.0.0.1:" + std::to_string(port) + "/",
                                       .returned_headers = &returned_headers});

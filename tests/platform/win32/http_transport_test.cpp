@@ -230,8 +230,7 @@ TEST(HttpTransportTest, ProxyGetsTheAbsoluteFormRequestLine) {
 }
 
 TEST(HttpTransportTest, NoResponseWhenNothingListens) {
-  int port = 0;
-  { test::Socket closed = test::listen_on_loopback(port); }
+  const int port = test::unused_loopback_port();
   HttpResult result =
       perform_http_request({.url = "http://127.0.0.1:" + std::to_string(port) + "/"});
   EXPECT_EQ(result.failure, HttpFailure::cannot_connect);

@@ -181,8 +181,7 @@ TEST(WinInetTest, ABodyCutShortEndsReadingWithAFailure) {
 }
 
 TEST(WinInetTest, ConnectingTouchesNoNetworkAndAFailedSendReadsNothing) {
-  int port = 0;
-  { test::Socket closed = test::listen_on_loopback(port); }
+  const int port = test::unused_loopback_port();
   Handles h(port, "GET", "/", kPlain);
   EXPECT_NE(h.connection, 0u);
   EXPECT_NE(h.request, 0u);

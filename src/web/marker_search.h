@@ -1,5 +1,5 @@
-// The marker and header steps that the request modules' copies share. Not for use outside
-// those modules.
+// The marker and header steps that the two WinInet modules share: their copies behave exactly
+// alike. Not for use outside those modules.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Times fetch_wininet against curl on one 64 MiB body from a loopback server, side by side,
-# and reports fetch_wininet's peak memory. Targets: at most 2x curl's time, peak memory under
-# 3x the body. Usage: bench/fetch_wininet_bench.sh [build dir] [runs]
+# Times a request routine (fetch_wininet or fetch_winhttp) against curl on one 64 MiB body from
+# a loopback server, side by side, and reports the routine's peak memory. Targets: at most 2x
+# curl's time, peak memory under 3x the body.
+# Usage: bench/fetch_bench.sh [wininet|winhttp] [build dir] [runs]
 set -euo pipefail
-build=${1:-build/normal}
-runs=${2:-5}
+routine=fetch_${1:-wininet}
+build=${2:-build/normal}
+runs=${3:-5}
 mib=64
+port_file=/tmp/fetch_bench_port.$$
 
-"$build/bench/fetch_wininet_server" "$mib" > /tmp/fetch_wininet_bench_port.$$ &
+"$build/bench/fetch_bench_server" "$mib" > "$port_file" &
 server=$!
-trap 'kill $server 2>/dev/null; rm -f /tmp/fetch_wininet_bench_port.$$' EXIT
-for _ in $(seq 50); do [ -s /tmp/fetch_wininet_bench_port.$$ ] && break; sleep 0.1; done
-url="http://127.0.0.1:$(cat /tmp/fetch_wininet_bench_port.$$)/body"
+trap 'kill $server 2>/dev/null; rm -f "$port_file"' EXIT
+for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+url="http://127.0.0.1:$(cat "$port_file")/body"
 
 now() { date +%s.%N; }
 curl_times=()
@@ -20,7 +23,7 @@ peak=0
 for _ in $(seq "$runs"); do
   t0=$(now); curl -s -o /dev/null "$url"; t1=$(now)
   curl_times+=("$(echo "$t1 - $t0" | bc -l)")
-  t0=$(now); out=$("$build/bench/fetch_wininet_client" "$url"); t1=$(now)
+  t0=$(now); out=$("$build/bench/${routine}_client" "$url"); t1=$(now)
   ours_times+=("$(echo "$t1 - $t0" | bc -l)")
   rss=$(sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p' <<< "$out")
   [ "$rss" -gt "$peak" ] && peak=$rss
@@ -32,6 +35,6 @@ ours_median=$(median "${ours_times[@]}")
 ratio=$(echo "$ours_median / $curl_median" | bc -l)
 body_kib=$((mib * 1024))
 printf 'curl median:          %.3f s\n' "$curl_median"
-printf 'fetch_wininet median: %.3f s  (%.2fx curl; target <= 2x)\n' "$ours_median" "$ratio"
+printf '%-21s %.3f s  (%.2fx curl; target <= 2x)\n' "$routine median:" "$ours_median" "$ratio"
 printf 'peak memory:          %d KiB  (%.2fx the body; target < 3x)\n' "$peak" \
   "$(echo "$peak / $body_kib" | bc -l)"

@@ -1,4 +1,4 @@
-// Serves one large body on 127.0.0.1 for the fetch_wininet timing script: prints its port,
+// Serves one large body on 127.0.0.1 for the request routines' timing script: prints its port,
 // then answers GET /body with the given number of MiB until it is killed.
 #include <httplib.h>
 

@@ -5,20 +5,23 @@
 namespace lilan::platform {
 
 std::string utf16_to_engine_text(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  // Written through a pointer into a buffer sized for the worst case: the prelude and every
+  // script text pass through here, so a byte-by-byte append shows in each engine's start.
+  std::string bytes(text.size() * 3, '\0');
+  char* out = bytes.data();
   for (const char16_t unit : text) {
     if (unit < 0x80) {
-      bytes.push_back(static_cast<char>(unit));
+      *out++ = static_cast<char>(unit);
     } else if (unit < 0x800) {
-      bytes.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-      bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+      *out++ = static_cast<char>(0xC0 | (unit >> 6));
+      *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     } else {
-      bytes.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-      bytes.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+      *out++ = static_cast<char>(0xE0 | (unit >> 12));
+      *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (unit & 0x3F));
     }
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
 }
 

@@ -233,10 +233,20 @@ std::int32_t WideCharToMultiByte(std::uint32_t code_page, std::uint32_t flags,
 namespace lilan::platform {
 
 std::u16string gbk_to_utf16(std::string_view gbk) {
+  // The script texts that cross to the engine are mostly ASCII: widen a leading ASCII run
+  // directly and let the converter see only the rest.
+  const auto ascii = static_cast<std::size_t>(
+      std::find_if(gbk.begin(), gbk.end(),
+                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+      gbk.begin());
   // A GBK byte sequence never yields more units than it has bytes.
   std::u16string units(gbk.size(), u'\0');
-  units.resize(static_cast<std::size_t>(
-      std::max(win32::decode_gbk(gbk, units.data(), static_cast<std::int32_t>(units.size())), 0)));
+  std::copy(gbk.begin(), gbk.begin() + static_cast<std::ptrdiff_t>(ascii), units.begin());
+  if (ascii == gbk.size()) return units;
+  const std::int32_t rest = win32::decode_gbk(gbk.substr(ascii), units.data() + ascii,
+                                              static_cast<std::int32_t>(units.size() - ascii));
+  if (rest < 0) return {};
+  units.resize(ascii + static_cast<std::size_t>(rest));
   return units;
 }
 

@@ -1,5 +1,6 @@
 #include "web/wininet_steps.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "web/byte_set_ops.h"
@@ -12,6 +13,15 @@ namespace {
 using namespace win32;
 
 constexpr std::string_view kHttpProxyPrefix = "http=";
+constexpr std::size_t kFirstBodyCapacity = 64 * 1024;
+
+// The body is appended to in place, never rebuilt per chunk. It grows fourfold rather than
+// twofold: each move to a larger buffer writes the whole body again, while capacity that is
+// reserved but not yet written costs no memory.
+void grow_for(ByteSet& body, std::size_t more) {
+  if (body.capacity() - body.size() >= more) return;
+  body.reserve(std::max({body.capacity() * 4, body.size() + more, kFirstBodyCapacity}));
+}
 
 }  // namespace
 
@@ -69,8 +79,8 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
     ByteSet buffer = zero_bytes(WININET_READ_CHUNK);
     InternetReadFile(request, buffer.data(), WININET_READ_CHUNK, &count);
     if (count == 0) break;
-    // Appended in place: growing the body by a copy per chunk would cost quadratic time.
     const ByteSet chunk = bytes_left(buffer, static_cast<std::int32_t>(count));
+    grow_for(body, chunk.size());
     body.insert(body.end(), chunk.begin(), chunk.end());
   }
   return body;

@@ -16,6 +16,7 @@
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/socket_io.h"
 #include "web/text_array.h"
 #include "web/text_ops.h"
 
@@ -330,17 +331,14 @@ class EarlyFailure : public FetchWinHttp, public testing::WithParamInterface<Fai
 
 TEST_P(EarlyFailure, WritesOnlyTheStatusAndLetsEventsRunOnce) {
   RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
-  int closed_port = 0;
-  {
-    RawServer gone([](const RawRequest&) { return ok(); });
-    closed_port = gone.port();
-  }
   GbkText url = silent.url("/");
   OptionalArg<GbkText> headers;
   const auto& name = GetParam().name;
   if (name == "empty url") url = "";
   if (name == "other scheme") url = "ftp://127.0.0.1/file";
-  if (name == "closed port") url = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
+  if (name == "closed port") {
+    url = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/";
+  }
   if (name == "bad header") headers = "no colon in this line";
 
   OutParams out;

@@ -12,6 +12,7 @@
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/socket_io.h"
 
 namespace lilan::win32 {
 namespace {
@@ -369,12 +370,7 @@ TEST_F(WinHttpRequest, ABodyCutShortFailsTheReadAfterItsBytes) {
 }
 
 TEST_F(WinHttpRequest, AClosedPortFailsTheSend) {
-  int port = 0;
-  {
-    RawServer gone([](const RawRequest&) { return RawReply{}; });
-    port = gone.port();
-  }
-  EXPECT_FALSE(run_once(port, {}).sent);
+  EXPECT_FALSE(run_once(test::unused_loopback_port(), {}).sent);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ ours_times=()
 peak=0
 for _ in $(seq "$runs"); do
   t0=$(now); curl -s -o /dev/null "$url"; t1=$(now)
-  curl_times+=("$(echo "$t1 - $t0" | bc -l)")
+  curl_times+=("$(awk "BEGIN {print $t1 - $t0}")")
   t0=$(now); out=$("$build/bench/${routine}_client" "$url"); t1=$(now)
-  ours_times+=("$(echo "$t1 - $t0" | bc -l)")
+  ours_times+=("$(awk "BEGIN {print $t1 - $t0}")")
   rss=$(sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p' <<< "$out")
   [ "$rss" -gt "$peak" ] && peak=$rss
 done
@@ -32,9 +32,9 @@ done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 curl_median=$(median "${curl_times[@]}")
 ours_median=$(median "${ours_times[@]}")
-ratio=$(echo "$ours_median / $curl_median" | bc -l)
+ratio=$(awk "BEGIN {print $ours_median / $curl_median}")
 body_kib=$((mib * 1024))
 printf 'curl median:          %.3f s\n' "$curl_median"
 printf '%-21s %.3f s  (%.2fx curl; target <= 2x)\n' "$routine median:" "$ours_median" "$ratio"
 printf 'peak memory:          %d KiB  (%.2fx the body; target < 3x)\n' "$peak" \
-  "$(echo "$peak / $body_kib" | bc -l)"
+  "$(awk "BEGIN {print $peak / $body_kib}")"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -146,6 +147,8 @@ struct HeaderCase {
   std::vector<std::string> absent;       // default lines that are not sent
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << testing::PrintToString(c.headers); }
+
 class HeaderBlock : public FetchWinHttp, public testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderBlock, MergesTheCallersLinesWithTheDefaults) {
@@ -186,6 +189,10 @@ struct MethodCase {
   OptionalArg<std::int32_t> method;
   std::string verb;
 };
+
+void PrintTo(const MethodCase& c, std::ostream* os) {
+  *os << (c.method ? std::to_string(*c.method) : "omitted") << " -> " << c.verb;
+}
 
 class Methods : public FetchWinHttp, public testing::WithParamInterface<MethodCase> {};
 
@@ -326,6 +333,8 @@ struct FailureCase {
   std::string name;
   std::string failure;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class EarlyFailure : public FetchWinHttp, public testing::WithParamInterface<FailureCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct CrackCase {
   std::u16string path;
   std::u16string extra;
 };
+
+void PrintTo(const CrackCase& c, std::ostream* os) {
+  *os << testing::PrintToString(platform::utf16_to_gbk(c.url));
+}
 
 class CrackUrl : public testing::TestWithParam<CrackCase> {};
 

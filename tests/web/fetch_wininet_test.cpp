@@ -185,6 +185,31 @@ TEST(FetchWininetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
   EXPECT_EQ(location, returned_headers);
 }
 
+TEST(FetchWininetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
+  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
+  RawServer first(replying(http_reply("HTTP/1.1 301 Moved Permanently", "",
+                                      "Set-Cookie: t=2; Path=/\r\nLocation: http://127.0.0.1:" +
+                                          std::to_string(target.port()) + "\r\n")));
+  GbkText jar = "s=1", headers;
+  fetch_wininet({.url = first.url("/p"), .cookies = &jar, .headers = &headers, .no_redirect = 1});
+  const RawRequest repeat = target.requests().at(0);
+  std::vector<std::string> cookie_lines;
+  for (const std::string& line : repeat.header_lines) {
+    if (line.starts_with("Cookie:")) cookie_lines.push_back(line);
+  }
+  EXPECT_EQ(cookie_lines, (std::vector<std::string>{"Cookie: s=1", "Cookie: t=2; s=1"}));
+  EXPECT_EQ(jar, "t=2; s=1");
+}
+
+TEST(FetchWininetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
+  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
+  const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
+  RawServer first(
+      replying(http_reply("HTTP/1.1 301 Moved Permanently", "", "Location: " + moved_to + "\r\n")));
+  fetch_wininet({.url = first.url("/p"), .no_redirect = 1});
+  EXPECT_EQ(target.requests().at(0).header("Referer"), moved_to + "/p");
+}
+
 struct NotRepeatedCase {
   std::string status_line;
 };

@@ -186,27 +186,25 @@ std::string_view open_and_send(const FetchWinHttpArgs& args, FetchHandles& h) {
   return {};
 }
 
-// Step 16: every chunk WinHttp offers, appended in place so that a large body is copied once.
+// Step 16: every chunk WinHttp offers, appended in place.
 ByteSet read_body(HINTERNET request, GbkText& status_text) {
   ByteSet received;
+  ByteSet chunk;
   for (;;) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request, &available) ||
         static_cast<std::int32_t>(available) < 1) {
       break;
     }
-    ByteSet chunk = zero_bytes(static_cast<std::int32_t>(available));
+    // One reused chunk buffer, so only the body itself is written to fresh memory.
+    if (chunk.size() < available) chunk.resize(available);
     DWORD got = 0;
     if (!WinHttpReadData(request, chunk.data(), available, &got)) {
       status_text = FETCH_ERROR_READ;
       break;
     }
-    chunk.resize(got);
-    if (received.empty()) {
-      received = std::move(chunk);
-    } else {
-      received.insert(received.end(), chunk.begin(), chunk.end());
-    }
+    bytes_reserve_for_append(received, got);
+    received.insert(received.end(), chunk.begin(), chunk.begin() + got);
   }
   return received;
 }

@@ -13,15 +13,6 @@ namespace {
 using namespace win32;
 
 constexpr std::string_view kHttpProxyPrefix = "http=";
-constexpr std::size_t kFirstBodyCapacity = 64 * 1024;
-
-// The body is appended to in place, never rebuilt per chunk. It grows fourfold rather than
-// twofold: each move to a larger buffer writes the whole body again, while capacity that is
-// reserved but not yet written costs no memory.
-void grow_for(ByteSet& body, std::size_t more) {
-  if (body.capacity() - body.size() >= more) return;
-  body.reserve(std::max({body.capacity() * 4, body.size() + more, kFirstBodyCapacity}));
-}
 
 }  // namespace
 
@@ -80,7 +71,7 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
     InternetReadFile(request, buffer.data(), WININET_READ_CHUNK, &count);
     if (count == 0) break;
     const ByteSet chunk = bytes_left(buffer, static_cast<std::int32_t>(count));
-    grow_for(body, chunk.size());
+    bytes_reserve_for_append(body, chunk.size());
     body.insert(body.end(), chunk.begin(), chunk.end());
   }
   return body;

@@ -274,6 +274,8 @@ class Transfer {
   // Runs until the final response's headers are in, or the transfer ends.
   void wait_for_headers();
   void wait_for_end();
+  // Runs until body bytes wait unread or the transfer ends; returns how many wait.
+  std::size_t wait_for_body();
   std::size_t read(std::span<std::uint8_t> out);
 
   HttpResult& result() { return result_; }
@@ -463,7 +465,7 @@ void Transfer::wait_for_end() {
   }
 }
 
-std::size_t Transfer::read(std::span<std::uint8_t> out) {
+std::size_t Transfer::wait_for_body() {
   while (result_.body.size() == 0 && !done_) {
     if (paused_) {
       paused_ = false;
@@ -473,6 +475,11 @@ std::size_t Transfer::read(std::span<std::uint8_t> out) {
     pump();
     if (result_.body.size() == 0 && !done_ && !paused_) wait();
   }
+  return result_.body.size();
+}
+
+std::size_t Transfer::read(std::span<std::uint8_t> out) {
+  wait_for_body();
   return result_.body.read(out);
 }
 
@@ -500,6 +507,8 @@ const std::vector<std::string>& HttpExchange::header_lines() const {
 }
 
 HttpFailure HttpExchange::failure() const { return state_->transfer.result().failure; }
+
+std::size_t HttpExchange::available() { return state_->transfer.wait_for_body(); }
 
 std::size_t HttpExchange::read(std::span<std::uint8_t> out) { return state_->transfer.read(out); }
 

@@ -108,6 +108,9 @@ class HttpExchange {
   bool has_response() const { return !status_line().empty(); }
   HttpFailure failure() const;
 
+  // Waits for body bytes and tells how many are there to read now; 0 at the end of the body
+  // or once the transfer has failed.
+  std::size_t available();
   // Waits for body bytes and moves up to out.size() of them into out; 0 at the end of the
   // body or once the transfer has failed.
   std::size_t read(std::span<std::uint8_t> out);

@@ -56,7 +56,8 @@ struct Request {
   std::optional<platform::HttpCredentials> proxy_credentials;
   DWORD disabled_features = 0;
   Lines headers;  // GBK bytes, in order
-  std::optional<platform::HttpResult> result;
+  // Sent by WinHttpSendRequest; its body streams to the reads that follow.
+  std::unique_ptr<platform::HttpExchange> exchange;
   bool response_received = false;
   bool read_fails = false;  // the body ended badly: the next read reports it
 };
@@ -219,9 +220,9 @@ platform::HttpRequest transport_request(const Request& request, ByteSet body) {
   return out;
 }
 
-std::string raw_headers(const platform::HttpResult& result) {
-  std::string raw = result.status_line + "\r\n";
-  for (const auto& line : result.header_lines) raw += line + "\r\n";
+std::string raw_headers(const platform::HttpExchange& exchange) {
+  std::string raw = exchange.status_line() + "\r\n";
+  for (const auto& line : exchange.header_lines()) raw += line + "\r\n";
   return raw + "\r\n";
 }
 
@@ -394,7 +395,7 @@ bool WinHttpAddRequestHeaders(HINTERNET request, const char16_t* headers, DWORD 
                               DWORD modifiers) {
   auto target = find_handle<Request>(request);
   constexpr DWORD kAddOrReplace = WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE;
-  if (!target || !headers || modifiers != kAddOrReplace || target->result) return false;
+  if (!target || !headers || modifiers != kAddOrReplace || target->exchange) return false;
   const std::string block = platform::utf16_to_gbk(sized(headers, headers_length));
   auto updated = target->headers;
   std::string_view rest = block;
@@ -408,12 +409,13 @@ bool WinHttpAddRequestHeaders(HINTERNET request, const char16_t* headers, DWORD 
   return true;
 }
 
-// The whole exchange runs here; the calls after it hand out what arrived.
+// The request is sent and its response headers are read here; the body is read as the calls
+// after it ask for it.
 bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, DWORD headers_length,
                         const void* optional, DWORD optional_length, DWORD /*total_length*/,
                         std::uintptr_t /*context*/) {
   auto target = find_handle<Request>(request);
-  if (!target || target->result) return false;
+  if (!target || target->exchange) return false;
   if (headers && headers_length != 0 &&
       !WinHttpAddRequestHeaders(request, headers, headers_length,
                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
@@ -422,27 +424,28 @@ bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, DWORD header
   const auto* bytes = static_cast<const std::uint8_t*>(optional);
   ByteSet body;
   if (bytes && optional_length > 0) body.assign(bytes, bytes + optional_length);
-  target->result = platform::perform_http_request(transport_request(*target, std::move(body)));
+  target->exchange =
+      std::make_unique<platform::HttpExchange>(transport_request(*target, std::move(body)));
   // A server that was reached but gave no response fails the receive step instead.
   using platform::HttpFailure;
-  const auto failure = target->result->failure;
-  return target->result->has_response() || failure == HttpFailure::none ||
+  const auto failure = target->exchange->failure();
+  return target->exchange->has_response() || failure == HttpFailure::none ||
          failure == HttpFailure::timeout || failure == HttpFailure::cut_short;
 }
 
 bool WinHttpReceiveResponse(HINTERNET request, void* /*reserved*/) {
   auto target = find_handle<Request>(request);
-  if (!target || !target->result || target->response_received) return false;
-  target->response_received = target->result->has_response();
+  if (!target || !target->exchange || target->response_received) return false;
+  target->response_received = target->exchange->has_response();
   return target->response_received;
 }
 
 bool WinHttpQueryDataAvailable(HINTERNET request, DWORD* bytes_available) {
   auto target = find_handle<Request>(request);
   if (!target || !target->response_received) return false;
-  const auto& result = *target->result;
-  DWORD available = static_cast<DWORD>(std::min<std::size_t>(result.body.size(), 1u << 30));
-  if (available == 0 && result.failure != platform::HttpFailure::none) {
+  auto& exchange = *target->exchange;
+  DWORD available = static_cast<DWORD>(std::min<std::size_t>(exchange.available(), 1u << 30));
+  if (available == 0 && exchange.failure() != platform::HttpFailure::none) {
     // WinHttp reports a broken body on the read that follows, so announce one more byte.
     target->read_fails = true;
     available = 1;
@@ -455,14 +458,14 @@ bool WinHttpReadData(HINTERNET request, void* buffer, DWORD bytes_to_read, DWORD
   auto target = find_handle<Request>(request);
   if (!target || !target->response_received || !bytes_read) return false;
   *bytes_read = 0;
-  auto& body = target->result->body;
+  auto& exchange = *target->exchange;
   if (target->read_fails ||
-      (body.size() == 0 && target->result->failure != platform::HttpFailure::none)) {
+      (exchange.available() == 0 && exchange.failure() != platform::HttpFailure::none)) {
     return false;
   }
   if (!buffer) return bytes_to_read == 0;
-  *bytes_read =
-      static_cast<DWORD>(body.read(std::span(static_cast<std::uint8_t*>(buffer), bytes_to_read)));
+  *bytes_read = static_cast<DWORD>(
+      exchange.read(std::span(static_cast<std::uint8_t*>(buffer), bytes_to_read)));
   return true;
 }
 
@@ -474,7 +477,7 @@ bool WinHttpQueryHeaders(HINTERNET request, DWORD info_level, const char16_t* na
     return false;
   }
   // The header bytes are read in the ANSI code page, as WinHttp does.
-  const std::u16string raw = platform::gbk_to_utf16(raw_headers(*target->result));
+  const std::u16string raw = platform::gbk_to_utf16(raw_headers(*target->exchange));
   const DWORD needed = static_cast<DWORD>((raw.size() + 1) * sizeof(char16_t));
   if (!buffer || *buffer_length < needed) {
     *buffer_length = needed;

@@ -54,6 +54,8 @@ ByteSet utf16_bytes_of(std::u16string_view units, std::size_t byte_count) {
 
 ByteSet multibyte_to_utf16_steps(const GbkText& text, OptionalArg<std::int32_t> code_page) {
   const auto page = static_cast<std::uint32_t>(code_page.value_or(kDefaultMultibyteCodePage));
+  // The empty text is no string at all to the conversion, so its size query gives 0.
+  if (text.empty()) return {};
   // The buffer is sized by the ANSI reading of the text; the code page's own count keeps
   // malformed UTF-8, which decodes to more units, from being cut short.
   const std::int32_t ansi_units =

@@ -96,7 +96,8 @@ TEST_P(CodePageSteps, SizeTheBufferByTheAnsiReading) {
 TEST_P(CodePageSteps, ReadTheGivenCodePage) {
   EXPECT_EQ(hex_of(GetParam().to_utf16(test::gbk("中"), 936)), "2D 4E 00 00");
   EXPECT_EQ(hex_of(GetParam().to_utf16(test::gbk("中"), 0)), "2D 4E 00 00") << "a given 0 is ANSI";
-  EXPECT_TRUE(GetParam().to_utf16("", {}).size() == 2) << "the empty text is its zero unit";
+  EXPECT_TRUE(GetParam().to_utf16("", {}).empty()) << "the empty text is a missing one";
+  EXPECT_TRUE(GetParam().to_utf16("", 936).empty()) << "the empty text is a missing one";
   EXPECT_EQ(GetParam().from_utf16(bytes_of("\x2D\x4E"), {}), "\xD6\xD0") << "default ANSI";
   EXPECT_EQ(GetParam().from_utf16(bytes_of("\x2D\x4E"), 65001), "\xE4\xB8\xAD");
   EXPECT_EQ(GetParam().from_utf16({}, 65001), "");

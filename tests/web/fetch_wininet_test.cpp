@@ -273,6 +273,16 @@ TEST(FetchWininetTest, AnUnreachableHostGivesTheEmptyBody) {
   EXPECT_EQ(returned_headers, std::string(5000, ' '));
 }
 
+TEST(FetchWininetTest, AHostWithUserInformationIsNoHostAndGivesTheEmptyBody) {
+  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "wrong host")));
+  const std::string url = "http://user@127.0.0.1:" + std::to_string(server.port()) + "/x";
+  GbkText returned_headers;
+  const ByteSet body = fetch_wininet({.url = url, .returned_headers = &returned_headers});
+  EXPECT_TRUE(body.empty());
+  EXPECT_EQ(returned_headers, std::string(5000, ' '));
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(FetchWininetTest, ARequestThatCannotBeOpenedChangesNoVariable) {
   GbkText headers = "X: 1", location = "loc", returned_headers = "rh";
   ByteSet body_bytes;

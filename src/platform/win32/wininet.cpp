@@ -81,6 +81,16 @@ std::vector<std::string> header_lines_of(std::string_view text) {
   return lines;
 }
 
+// A server name holding a byte that ends or splits a URL's host part names no host that a
+// name service knows; put into a URL, it would make the engine reach another host or port.
+bool resolvable_name(std::string_view name) {
+  return std::ranges::none_of(name, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7F ||
+           std::string_view("/?#@\\[]%").find(c) != std::string_view::npos;
+  });
+}
+
 std::string url_of(const Request& request, bool secure) {
   const Connection& connection = request.connection;
   const INTERNET_PORT port = connection.port != 0 ? connection.port
@@ -199,9 +209,11 @@ BOOL HttpSendRequestA(HINTERNET request_handle, const char* headers, DWORD heade
                       ? std::string_view(headers)
                       : std::string_view(headers, headers_length);
   }
+  request->exchange.reset();  // a request sent again lets go of its previous answer first
+  // The name is looked up when the request is sent, so that is where an unknown one fails.
+  if (!resolvable_name(request->connection.host)) return FALSE;
   std::span<const std::uint8_t> body;
   if (optional != nullptr) body = {static_cast<const std::uint8_t*>(optional), optional_length};
-  request->exchange.reset();  // a request sent again lets go of its previous answer first
   request->exchange = std::make_unique<HttpExchange>(http_request_of(*request, header_text, body));
   return request->exchange->has_response() ? TRUE : FALSE;
 }

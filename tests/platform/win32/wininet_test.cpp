@@ -193,6 +193,26 @@ TEST(WinInetTest, ConnectingTouchesNoNetworkAndAFailedSendReadsNothing) {
   EXPECT_EQ(h.raw_headers(), "(failed)");
 }
 
+TEST(WinInetTest, AServerNameNoNameServiceKnowsReachesNoOtherHost) {
+  RawServer server([](const RawRequest&) { return RawReply{http_reply("HTTP/1.1 200 OK", "x")}; });
+  const HINTERNET internet = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+  const HINTERNET connection =
+      InternetConnectA(internet, "user@127.0.0.1", static_cast<INTERNET_PORT>(server.port()),
+                       nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  const HINTERNET request =
+      HttpOpenRequestA(connection, "GET", "/", "HTTP/1.1", nullptr, nullptr, kPlain, 0);
+  EXPECT_NE(request, 0u);
+  EXPECT_EQ(HttpSendRequestA(request, "", 0, nullptr, 0), 0);
+  char buffer[16];
+  DWORD count = 5;
+  EXPECT_EQ(InternetReadFile(request, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(server.requests().empty());
+  InternetCloseHandle(request);
+  InternetCloseHandle(connection);
+  InternetCloseHandle(internet);
+}
+
 TEST(WinInetTest, AReplyThatNeverComesEndsAtTheLoweredReceiveLimit) {
   ShortTimeLimits limits;
   RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });

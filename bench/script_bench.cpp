@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win32/com_init.h"
@@ -91,6 +92,27 @@ void BM_RunawayPattern(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RunawayPattern)->Arg(64)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Many near-matches in a row: each start position stays under the match limit, so only the
+// count of the whole search's steps ends it.
+void BM_RunawayPatternOverNearMatches(benchmark::State& state) {
+  std::string text;
+  for (std::int64_t block = 0; block < state.range(0); ++block) text += std::string(18, 'a') + "!";
+  RegexMatcher matcher;
+  matcher.init();
+  bool matched = false;
+  for (auto _ : state) {
+    matched = matcher.execute("(a+)+$", text);
+  }
+  if (matched) {
+    state.SkipWithError("the runaway pattern was not stopped");
+  }
+}
+BENCHMARK(BM_RunawayPatternOverNearMatches)
+    ->Arg(50)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace lilan

@@ -46,6 +46,15 @@ PCRE2_SPTR16 units(const std::u16string& text) {
   return reinterpret_cast<PCRE2_SPTR16>(text.data());
 }
 
+// The match limit starts afresh at every start position, so over a long text a runaway
+// pattern could take the limit once per position; this counts the steps of all of them.
+int step_taken(pcre2_callout_block*, void* steps_left) {
+  auto& left = *static_cast<std::uint64_t*>(steps_left);
+  if (left == 0) return PCRE2_ERROR_CALLOUT;
+  --left;
+  return 0;
+}
+
 std::optional<Code> compile(const std::u16string& pattern, const Options& options) {
   std::unique_ptr<pcre2_compile_context, CompileContextFree> context(
       pcre2_compile_context_create(nullptr));
@@ -53,8 +62,9 @@ std::optional<Code> compile(const std::u16string& pattern, const Options& option
   // ANY makes ".", "^" and "$" treat \r, \n, U+2028 and U+2029 as line breaks, as ECMAScript does.
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
   pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_ALT_BSUX);
-  std::uint32_t flags =
-      PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
+  // The callouts before every item count the steps of a whole search (step_taken).
+  std::uint32_t flags = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF |
+                        PCRE2_DOLLAR_ENDONLY | PCRE2_AUTO_CALLOUT;
   if (options.ignore_case) flags |= PCRE2_CASELESS;
   if (options.multiline) flags |= PCRE2_MULTILINE;
   int error = 0;
@@ -77,6 +87,8 @@ std::optional<std::vector<Match>> find_matches(const std::u16string& pattern,
       pcre2_match_context_create(nullptr));
   if (!data || !context) return std::nullopt;
   pcre2_set_match_limit(context.get(), REGEXP_MATCH_LIMIT);
+  std::uint64_t steps_left = REGEXP_SEARCH_STEP_LIMIT;
+  pcre2_set_callout(context.get(), step_taken, &steps_left);
 
   std::vector<Match> matches;
   std::size_t start = 0;

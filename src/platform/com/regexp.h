@@ -12,6 +12,9 @@ namespace lilan::platform {
 
 // How much backtracking one search may do before it fails.
 inline constexpr std::uint32_t REGEXP_MATCH_LIMIT = 1'000'000;
+// How many pattern items one Execute or Replace may try in all, over every start position
+// and every match, before it fails: well under a second of work.
+inline constexpr std::uint64_t REGEXP_SEARCH_STEP_LIMIT = 10'000'000;
 
 std::shared_ptr<ComComponent> make_regexp();
 

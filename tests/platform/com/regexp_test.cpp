@@ -113,6 +113,15 @@ TEST(RegExp, InvalidAndRunawayPatternsFail) {
   EXPECT_EQ(com_call_text(make("(a+)+$"), "Replace", std::string(5000, 'a') + "b", "x"), "");
 }
 
+// Each start position stays under the match limit, but together they would run for minutes.
+TEST(RegExp, RunawayPatternOverManyNearMatchesFails) {
+  std::string text;
+  for (int block = 0; block < 3000; ++block) text += std::string(18, 'a') + "!";
+  EXPECT_EQ(matches_of(make("(a+)+$"), text), "<failed>");
+  EXPECT_EQ(com_call_text(make("(a+)+$"), "Replace", text, "x"), "");
+  EXPECT_EQ(matches_of(make("a+!"), text).size(), 3000u * 20 - 1);
+}
+
 struct ReplaceCase {
   const char* name;
   const char* pattern;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/config.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
@@ -85,6 +86,18 @@ TEST(FetchWininetBTest, WinInetsCookieStoreIsNeverUsed) {
   fetch_wininet({.url = server.url("/set")});  // stores only_b in WinInet's store
   fetch_wininet_b({.url = server.url("/see")});
   EXPECT_EQ(server.requests().at(3).header_count("Cookie"), 0u);
+}
+
+TEST(FetchWininetBTest, AnHttpsUrlInCapitalsIsSecure) {
+  const std::string saved = platform::platform_config().tls_ca_file;
+  platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+  LoopbackServer server(LoopbackServer::Scheme::https);
+  server.handle("/s", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("secure", "text/plain");
+  });
+  const std::string url = "HTTPS://127.0.0.1:" + std::to_string(server.port()) + "/s";
+  EXPECT_EQ(fetch_wininet_utf8({.url = url}), "secure");
+  platform::platform_config().tls_ca_file = saved;
 }
 
 TEST(FetchWininetBTest, AFailedRequestGivesTheEmptyText) {

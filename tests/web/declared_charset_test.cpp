@@ -92,8 +92,9 @@ TEST_F(DeclaredCharsetTest, LowerCaseGbkNamesAreLeftAlone) {
 }
 
 TEST_F(DeclaredCharsetTest, CapitalisedGbkNamesGoThroughTheStream) {
+  // 癨 (B0 5C) and 丂 (81 40) lie outside GB2312, as such pages' characters often do.
   for (const char* name : {"GBK", "GB2312"}) {
-    const std::string text = gbk(page(std::string("<meta charset='") + name + "'>"));
+    const std::string text = gbk(page(std::string("<meta charset='") + name + "'>") + "癨丂");
     EXPECT_EQ(decode(bytes_of(text)), text) << name;
   }
   EXPECT_EQ(streams.created, 2);

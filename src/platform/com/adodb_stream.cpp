@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/com/variant.h"
 #include "platform/types.h"
@@ -22,6 +23,17 @@ struct ConverterClose {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 
+// The component reads GB2312, under any of its names, as code page 936: pages that declare it
+// use GBK's further characters freely, which ICU's strict GB2312 would turn into other text.
+std::string converter_name(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  const char* converter = ucnv_getAlias(name.c_str(), 0, &status);
+  const char* gb2312 = ucnv_getAlias("GB2312", 0, &status);
+  const bool is_gb2312 = U_SUCCESS(status) && converter != nullptr && gb2312 != nullptr &&
+                         std::string_view(converter) == gb2312;
+  return is_gb2312 ? "GBK" : name;
+}
+
 // The bytes decoded from the named charset; nullopt when ICU knows no such charset.
 std::optional<std::u16string> decode(const std::u16string& charset, const std::uint8_t* bytes,
                                      std::size_t size) {
@@ -36,7 +48,8 @@ std::optional<std::u16string> decode(const std::u16string& charset, const std::u
     name.push_back(static_cast<char>(unit));
   }
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(name.c_str(), &status));
+  std::unique_ptr<UConverter, ConverterClose> converter(
+      ucnv_open(converter_name(name).c_str(), &status));
   if (U_FAILURE(status) || name.empty()) return std::nullopt;
   const auto* source = reinterpret_cast<const char*>(bytes);
   const auto length = static_cast<std::int32_t>(size);

@@ -47,6 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CharsetCase{"big5", "\xA4\xA4\xA4\xE5 ok"},
                     CharsetCase{"utf-16le", std::string("\x2D\x4E\x87\x65 \0o\0k\0", 10)}));
 
+// GB2312 pages use GBK's further characters: 癨 (B0 5C) and 丂 (81 40) come through whole.
+TEST(AdodbStream, Gb2312ReadsAsGbk) {
+  for (const char* name : {"GB2312", "gb2312", "EUC-CN", "csGB2312"}) {
+    EXPECT_EQ(decode(bytes_of("\xB0\x5C\x81\x40\xD6\xD0"), name), test::gbk("癨丂中")) << name;
+  }
+}
+
 TEST(AdodbStream, UnknownCharsetFails) {
   EXPECT_EQ(decode(bytes_of("abc"), "no-such-charset"), "");
   EXPECT_EQ(decode(bytes_of("abc"), ""), "");

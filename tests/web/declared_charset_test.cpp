@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/com/com_bridge.h"
 #include "platform/com/com_registry.h"
 #include "platform/runtime/events.h"
 #include "platform/win32/com_init.h"
@@ -129,6 +134,72 @@ TEST_F(DeclaredCharsetTest, BalancesTheComCount) {
   const std::int32_t before = platform::com_init_count();
   decode(bytes_of(page("<meta charset=utf-8>")));
   EXPECT_EQ(platform::com_init_count(), before);
+}
+
+// Passes every member use on to a real stream and writes it down; ReadText can be made to give
+// the empty text.
+class RecordingStream : public platform::ComComponent {
+ public:
+  RecordingStream(std::shared_ptr<platform::ComComponent> stream, std::vector<std::string>* log,
+                  bool read_nothing)
+      : stream_(std::move(stream)), log_(log), read_nothing_(read_nothing) {}
+
+  std::optional<platform::Variant> get_property(std::string_view name,
+                                                std::span<const platform::Variant> args) override {
+    return stream_->get_property(name, args);
+  }
+  bool set_property(std::string_view name, const platform::Variant& value) override {
+    log_->push_back(std::string(name) + "=" + platform::variant_to_text(value));
+    return stream_->set_property(name, value);
+  }
+  std::optional<platform::Variant> call(std::string_view name,
+                                        std::span<const platform::Variant> args) override {
+    std::string entry(name);
+    for (const platform::Variant& arg : args) {
+      const ByteSet* bytes = arg.as_bytes();
+      entry += "(" + (bytes ? std::to_string(bytes->size()) + " bytes" : std::string("?")) + ")";
+    }
+    log_->push_back(entry);
+    if (read_nothing_ && name == "ReadText") return platform::Variant(std::u16string());
+    return stream_->call(name, args);
+  }
+
+ private:
+  std::shared_ptr<platform::ComComponent> stream_;
+  std::vector<std::string>* log_;
+  bool read_nothing_;
+};
+
+class DeclaredCharsetStreamTest : public DeclaredCharsetTest {
+ protected:
+  void record(bool read_nothing) {
+    original_ = platform::com_register_component("Adodb.Stream", {});
+    platform::com_register_component("Adodb.Stream", [this, read_nothing] {
+      return std::make_shared<RecordingStream>(original_(), &calls, read_nothing);
+    });
+  }
+  void TearDown() override {
+    if (original_) platform::com_register_component("Adodb.Stream", original_);
+  }
+
+  std::vector<std::string> calls;
+
+ private:
+  platform::ComFactory original_;
+};
+
+TEST_F(DeclaredCharsetStreamTest, RunsTheStreamSequenceOverEveryByte) {
+  record(false);
+  const std::string text = page("<meta charset=\"UTF-8\">") + std::string(1, '\0') + "tail";
+  EXPECT_EQ(decode(bytes_of(text)), gbk(page("<meta charset=\"UTF-8\">")) + '\0' + "tail");
+  const std::string written = "Write(" + std::to_string(text.size()) + " bytes)";
+  EXPECT_EQ(calls, (std::vector<std::string>{"Type=1", "Mode=3", "Open", written, "Position=0",
+                                             "Type=2", "Charset=UTF-8", "ReadText", "Close"}));
+}
+
+TEST_F(DeclaredCharsetStreamTest, EmptyReadTextEmptiesTheBody) {
+  record(true);
+  EXPECT_EQ(decode(bytes_of(page("<meta charset=utf-8>"))), "");
 }
 
 TEST(DeclaredCharsetWithoutRegExp, LeavesTheBodyAndRunsNoEvents) {

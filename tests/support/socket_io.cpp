@@ -81,6 +81,20 @@ int unused_loopback_port() {
   return port;
 }
 
+UnansweredPort::UnansweredPort() {
+  listener_ = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address = loopback_address(0);
+  // A backlog of 0 queues one connection; the system drops the handshakes after it.
+  if (::bind(listener_.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_.fd(), 0) != 0) {
+    return;
+  }
+  socklen_t length = sizeof address;
+  ::getsockname(listener_.fd(), reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  queued_ = connect_to_loopback(port_);
+}
+
 bool send_all(const Socket& socket, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);

@@ -34,6 +34,19 @@ Socket connect_to_loopback(int port);
 // A port on 127.0.0.1 that nothing listens on (it was just given up), for unreachable hosts.
 int unused_loopback_port();
 
+// A port on 127.0.0.1 whose queue of waiting connections is full: a new connection's handshake
+// is never answered, as with a host that drops packets, until the object goes.
+class UnansweredPort {
+ public:
+  UnansweredPort();
+  int port() const { return port_; }
+
+ private:
+  int port_ = 0;
+  Socket listener_;
+  Socket queued_;  // fills the queue; never accepted
+};
+
 bool send_all(const Socket& socket, std::string_view bytes);
 // Reads what is available, waiting until data, the peer's end or stop; nullopt at the end.
 std::optional<std::string> receive_some(const Socket& socket, const std::atomic<bool>& stop);

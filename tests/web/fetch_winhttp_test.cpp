@@ -340,6 +340,7 @@ class EarlyFailure : public FetchWinHttp, public testing::WithParamInterface<Fai
 
 TEST_P(EarlyFailure, WritesOnlyTheStatusAndLetsEventsRunOnce) {
   RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
+  const test::UnansweredPort unanswered;
   GbkText url = silent.url("/");
   OptionalArg<GbkText> headers;
   const auto& name = GetParam().name;
@@ -347,6 +348,9 @@ TEST_P(EarlyFailure, WritesOnlyTheStatusAndLetsEventsRunOnce) {
   if (name == "other scheme") url = "ftp://127.0.0.1/file";
   if (name == "closed port") {
     url = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/";
+  }
+  if (name == "unanswered port") {
+    url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/";
   }
   if (name == "bad header") headers = "no colon in this line";
 
@@ -373,6 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"other scheme", std::string(FETCH_ERROR_BAD_URL)},
                     FailureCase{"bad header", std::string(FETCH_ERROR_HEADERS)},
                     FailureCase{"closed port", std::string(FETCH_ERROR_SEND)},
+                    FailureCase{"unanswered port", std::string(FETCH_ERROR_SEND)},
                     FailureCase{"silent server", std::string(FETCH_ERROR_NO_RESPONSE)}),
     [](const auto& info) {
       std::string name = info.param.name;

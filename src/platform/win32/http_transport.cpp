@@ -200,7 +200,7 @@ std::string escape_unsendable(std::string_view url) {
   return escaped;
 }
 
-HttpFailure failure_of(CURLcode code, const Progress& progress) {
+HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting) {
   switch (code) {
     case CURLE_OK:
       return HttpFailure::none;
@@ -209,7 +209,8 @@ HttpFailure failure_of(CURLcode code, const Progress& progress) {
     case CURLE_COULDNT_CONNECT:
       return HttpFailure::cannot_connect;
     case CURLE_OPERATION_TIMEDOUT:
-      return HttpFailure::timeout;
+      // The connect time limit leaves the server unreached, like a refusal.
+      return connecting ? HttpFailure::cannot_connect : HttpFailure::timeout;
     case CURLE_ABORTED_BY_CALLBACK:
       return progress.timed_out ? HttpFailure::timeout : HttpFailure::other;
     case CURLE_PARTIAL_FILE:
@@ -438,7 +439,7 @@ void Transfer::pump() {
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
     if (message->msg == CURLMSG_DONE) {
-      result_.failure = failure_of(message->data.result, progress_);
+      result_.failure = failure_of(message->data.result, progress_, still_connecting(easy_.get()));
       done_ = true;
     }
   }

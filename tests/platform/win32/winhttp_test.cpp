@@ -378,5 +378,12 @@ TEST_F(WinHttpRequest, AClosedPortFailsTheSend) {
   EXPECT_FALSE(run_once(test::unused_loopback_port(), {}).sent);
 }
 
+TEST_F(WinHttpRequest, AConnectionNeverAnsweredFailsTheSendWithinItsTimeLimit) {
+  const test::UnansweredPort unanswered;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(run_once(unanswered.port(), {.timeout_ms = 500}).sent);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
 }  // namespace
 }  // namespace lilan::win32

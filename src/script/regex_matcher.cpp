@@ -11,6 +11,10 @@ namespace lilan {
 
 namespace {
 
+// The component's 0-based index of a 1-based one; the lowest index has none below it in 32
+// bits, so the step down is taken in a double.
+double item_index(std::int32_t index) { return static_cast<double>(index) - 1; }
+
 std::int32_t to_int(double number) {
   return static_cast<std::int32_t>(float_to_int_truncate(number));
 }
@@ -108,7 +112,8 @@ GbkText RegexMatcher::submatch_text(std::int32_t match_index, std::int32_t subma
                                     std::int32_t* position_out) {
   const platform::ComObject match = match_item(match_index);
   const platform::ComObject groups = platform::com_get_object_property(match, "SubMatches");
-  platform::Variant group = platform::com_get_variant_property(groups, "Item", submatch_index - 1);
+  platform::Variant group =
+      platform::com_get_variant_property(groups, "Item", item_index(submatch_index));
   GbkText found = platform::variant_to_text(group);
   platform::variant_clear(group);
   if (position_out != nullptr) {
@@ -123,7 +128,7 @@ std::int32_t RegexMatcher::submatch_count() {
 }
 
 platform::ComObject RegexMatcher::match_item(std::int32_t index) {
-  return platform::com_get_object_property(matches, "Item", index - 1);
+  return platform::com_get_object_property(matches, "Item", item_index(index));
 }
 
 // The component counts UTF-16 units, which a double-byte character before the match makes

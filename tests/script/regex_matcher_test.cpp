@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,17 @@ TEST_F(RegexMatcherTest, SubmatchPosition) {
   EXPECT_EQ(matcher.submatch_text(2, 1, &position), "v2");
   EXPECT_EQ(position, 10);
   EXPECT_EQ(matcher.submatch_text(1, 2, &position), "");
+}
+
+TEST_F(RegexMatcherTest, ExtremeIndexesGiveNothing) {
+  ASSERT_TRUE(matcher.execute("(a)", "a"));
+  for (const std::int32_t index : {INT32_MIN, 0, INT32_MAX}) {
+    std::int32_t position = 99;
+    EXPECT_EQ(matcher.match_text(index, &position), "") << index;
+    EXPECT_EQ(position, 0) << index;
+    EXPECT_EQ(matcher.submatch_text(1, index), "") << index;
+    EXPECT_EQ(matcher.submatch_text(index, 1), "") << index;
+  }
 }
 
 TEST_F(RegexMatcherTest, ReplaceUsesTheComponentsSyntax) {

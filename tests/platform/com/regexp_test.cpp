@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/com/com_bridge.h"
 #include "support/gbk.h"
 

@@ -65,10 +65,4 @@ ByteSet bytes_from_memory(const void* address, std::int32_t length) {
   return ByteSet(first, first + length);
 }
 
-void bytes_reserve_for_append(ByteSet& bytes, std::size_t more) {
-  constexpr std::size_t kFirstCapacity = 64 * 1024;
-  if (bytes.capacity() - bytes.size() >= more) return;
-  bytes.reserve(std::max({bytes.capacity() * 4, bytes.size() + more, kFirstCapacity}));
-}
-
 }  // namespace lilan

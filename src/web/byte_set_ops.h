@@ -18,17 +18,12 @@ ByteSet bytes_mid(const ByteSet& bytes, std::int32_t position, std::int32_t n);
 ByteSet zero_bytes(std::int32_t n);
 ByteSet value_to_bytes(std::string_view text);  // the text's bytes without a terminating NUL
 ByteSet value_to_bytes(const char* text);
-ByteSet value_to_bytes(std::int32_t value);  // 4 bytes, least significant first
+ByteSet value_to_bytes(std::int32_t value);     // 4 bytes, least significant first
 
 inline constexpr std::int32_t BYTES_KIND_TEXT = 10;
 // Kind 10 (text), the only kind read: the bytes up to the first zero byte.
 GbkText bytes_read_value(const ByteSet& bytes, std::int32_t kind = BYTES_KIND_TEXT);
 
 ByteSet bytes_from_memory(const void* address, std::int32_t length);
-
-// Makes room for `more` bytes behind the end of a body that is read chunk by chunk and
-// appended to in place. It grows fourfold rather than twofold: each move to a larger buffer
-// writes the whole body again, while capacity reserved but not yet written costs no memory.
-void bytes_reserve_for_append(ByteSet& bytes, std::size_t more);
 
 }  // namespace lilan

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/buffer_growth.h"
 #include "platform/runtime/events.h"
 #include "platform/win32/winhttp.h"
 #include "script/regex_matcher.h"
@@ -203,7 +204,7 @@ ByteSet read_body(HINTERNET request, GbkText& status_text) {
       status_text = FETCH_ERROR_READ;
       break;
     }
-    bytes_reserve_for_append(received, got);
+    platform::reserve_for_append(received, got);
     received.insert(received.end(), chunk.begin(), chunk.begin() + got);
   }
   return received;

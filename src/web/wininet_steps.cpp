@@ -1,8 +1,8 @@
 #include "web/wininet_steps.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "platform/buffer_growth.h"
 #include "web/byte_set_ops.h"
 #include "web/text_ops.h"
 
@@ -71,7 +71,7 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
     InternetReadFile(request, buffer.data(), WININET_READ_CHUNK, &count);
     if (count == 0) break;
     const ByteSet chunk = bytes_left(buffer, static_cast<std::int32_t>(count));
-    bytes_reserve_for_append(body, chunk.size());
+    platform::reserve_for_append(body, chunk.size());
     body.insert(body.end(), chunk.begin(), chunk.end());
   }
   return body;

@@ -1,0 +1,29 @@
+#include "platform/buffer_growth.h"
+
+#include <gtest/gtest.h>
+
+namespace lilan::platform {
+namespace {
+
+TEST(ReserveForAppend, GrowsFourfoldFromAFirstBlockAndKeepsTheBytes) {
+  ByteSet bytes = {1, 2, 3};
+  bytes.shrink_to_fit();
+  reserve_for_append(bytes, 10);
+  EXPECT_EQ(bytes.capacity(), 64u * 1024);
+  EXPECT_EQ(bytes, (ByteSet{1, 2, 3}));
+
+  const auto* before = bytes.data();
+  reserve_for_append(bytes, 64 * 1024 - 3);  // fits: nothing moves
+  EXPECT_EQ(bytes.data(), before);
+
+  bytes.resize(64 * 1024);
+  reserve_for_append(bytes, 1);
+  EXPECT_EQ(bytes.capacity(), 4u * 64 * 1024);
+  reserve_for_append(bytes, 10u * 1024 * 1024);  // more than fourfold: exactly what is asked
+  EXPECT_EQ(bytes.capacity(), 64u * 1024 + 10u * 1024 * 1024);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes.size(), 64u * 1024);
+}
+
+}  // namespace
+}  // namespace lilan::platform

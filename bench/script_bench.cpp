@@ -78,9 +78,8 @@ void BM_CharsetSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_CharsetSearch)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
-// Nested quantifiers over a long text that almost matches: the match limit ends the search.
-void BM_RunawayPattern(benchmark::State& state) {
-  const std::string text = std::string(static_cast<std::size_t>(state.range(0)), 'a') + "!";
+// Times nested quantifiers over a text they almost match; the search must fail, not match.
+void time_runaway_pattern(benchmark::State& state, const std::string& text) {
   RegexMatcher matcher;
   matcher.init();
   bool matched = false;
@@ -91,6 +90,11 @@ void BM_RunawayPattern(benchmark::State& state) {
     state.SkipWithError("the runaway pattern was not stopped");
   }
 }
+
+// One long near-match: the match limit ends the search.
+void BM_RunawayPattern(benchmark::State& state) {
+  time_runaway_pattern(state, std::string(static_cast<std::size_t>(state.range(0)), 'a') + "!");
+}
 BENCHMARK(BM_RunawayPattern)->Arg(64)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Many near-matches in a row: each start position stays under the match limit, so only the
@@ -98,15 +102,7 @@ BENCHMARK(BM_RunawayPattern)->Arg(64)->Arg(100000)->Unit(benchmark::kMillisecond
 void BM_RunawayPatternOverNearMatches(benchmark::State& state) {
   std::string text;
   for (std::int64_t block = 0; block < state.range(0); ++block) text += std::string(18, 'a') + "!";
-  RegexMatcher matcher;
-  matcher.init();
-  bool matched = false;
-  for (auto _ : state) {
-    matched = matcher.execute("(a+)+$", text);
-  }
-  if (matched) {
-    state.SkipWithError("the runaway pattern was not stopped");
-  }
+  time_runaway_pattern(state, text);
 }
 BENCHMARK(BM_RunawayPatternOverNearMatches)
     ->Arg(50)

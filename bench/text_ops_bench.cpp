@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "web/text_ops.h"
+#include "text/text_ops.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/com/com_object.h"
 #include "platform/types.h"
-#include "web/text_array.h"
+#include "text/text_array.h"
 
 namespace lilan {
 

@@ -4,8 +4,8 @@
 
 #include "platform/com/com_bridge.h"
 #include "platform/win32/com_init.h"
-#include "web/text_ops.h"
-#include "web/value_conversion.h"
+#include "text/text_ops.h"
+#include "text/value_conversion.h"
 
 namespace lilan {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/win32/code_pages.h"
-#include "web/byte_set_ops.h"
-#include "web/text_ops.h"
+#include "text/byte_set_ops.h"
+#include "text/text_ops.h"
 
 namespace lilan::detail {
 namespace {

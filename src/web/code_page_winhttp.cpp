@@ -1,9 +1,9 @@
 #include "web/code_page_winhttp.h"
 
 #include "platform/win32/code_pages.h"
-#include "web/byte_set_ops.h"
+#include "text/byte_set_ops.h"
 #include "web/code_page_steps.h"
-#include "web/text_ops.h"
+#include "text/text_ops.h"
 
 namespace lilan {
 

@@ -1,7 +1,7 @@
 #include "web/cookie_items.h"
 
-#include "web/text_array.h"
-#include "web/text_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 
 namespace lilan::detail {
 

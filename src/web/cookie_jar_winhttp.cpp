@@ -4,8 +4,8 @@
 
 #include "web/cookie_items.h"
 #include "web/cookie_jar.h"
-#include "web/text_array.h"
-#include "web/text_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 
 namespace lilan {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/com/com_bridge.h"
 #include "platform/runtime/events.h"
 #include "platform/win32/com_init.h"
-#include "web/text_ops.h"
+#include "text/text_ops.h"
 
 namespace lilan {
 

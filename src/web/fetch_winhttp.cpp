@@ -10,14 +10,14 @@
 #include "platform/runtime/events.h"
 #include "platform/win32/winhttp.h"
 #include "script/regex_matcher.h"
-#include "web/byte_set_ops.h"
+#include "text/byte_set_ops.h"
 #include "web/code_page_winhttp.h"
 #include "web/cookie_jar_winhttp.h"
 #include "web/declared_charset.h"
 #include "web/marker_texts_winhttp.h"
-#include "web/text_array.h"
-#include "web/text_ops.h"
-#include "web/value_conversion.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
+#include "text/value_conversion.h"
 
 namespace lilan {
 namespace {

@@ -3,8 +3,8 @@
 #include "web/cookie_jar.h"
 #include "web/marker_texts.h"
 #include "web/request_method.h"
-#include "web/text_array.h"
-#include "web/text_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 #include "web/url_parts.h"
 #include "web/wininet_steps.h"
 
@@ -48,7 +48,7 @@ void scan_headers(const GbkText& returned_headers, GbkText& location, GbkText& r
   returned_cookies = text_left(returned_cookies, text_length(returned_cookies) - 2);
 }
 
-ByteSet fetch_wininet_repeating(const FetchWininetArgs& args, int repeats) {
+ByteSet fetch_wininet_repeating(const FetchWinInetArgs& args, int repeats) {
   GbkText omitted_returned_cookies, omitted_headers, omitted_location, omitted_returned_headers;
   ByteSet omitted_body_bytes;
   GbkText& returned_cookies =
@@ -64,7 +64,7 @@ ByteSet fetch_wininet_repeating(const FetchWininetArgs& args, int repeats) {
   const char* verb = method == METHOD_POST ? "POST" : "GET";
   const GbkText agent = choose_agent(headers);
   const DWORD flags = request_flags(url, args.cookies != nullptr, args.no_redirect.value_or(0));
-  std::optional<WininetRequest> opened = open_wininet_request(
+  std::optional<WinInetRequest> opened = open_wininet_request(
       agent, args.proxy, url_host(url, false, false), url_port(url), verb, url_path(url), flags);
   if (!opened) return {};
 
@@ -81,7 +81,7 @@ ByteSet fetch_wininet_repeating(const FetchWininetArgs& args, int repeats) {
   if (repeats < kMaxRepeats && text_between(returned_headers, "HTTP/1.1 ", " Moved") == "301") {
     const GbkText new_url = text_concat(location, url_path(url));
     location = "";
-    FetchWininetArgs repeat = args;
+    FetchWinInetArgs repeat = args;
     repeat.url = new_url;
     return fetch_wininet_repeating(repeat, repeats + 1);
   }
@@ -90,6 +90,6 @@ ByteSet fetch_wininet_repeating(const FetchWininetArgs& args, int repeats) {
 
 }  // namespace
 
-ByteSet fetch_wininet(const FetchWininetArgs& args) { return fetch_wininet_repeating(args, 0); }
+ByteSet fetch_wininet(const FetchWinInetArgs& args) { return fetch_wininet_repeating(args, 0); }
 
 }  // namespace lilan

@@ -15,6 +15,6 @@ inline constexpr std::string_view DEFAULT_USER_AGENT_WININET =
 
 // The empty ByteSet when the request cannot be opened; the argument variables then stay as
 // they were.
-ByteSet fetch_wininet(const FetchWininetArgs& args);
+ByteSet fetch_wininet(const FetchWinInetArgs& args);
 
 }  // namespace lilan

@@ -10,7 +10,7 @@
 
 namespace lilan {
 
-struct FetchWininetArgs {
+struct FetchWinInetArgs {
   std::string_view url{};
   OptionalArg<std::int32_t> method{};
   OptionalArg<std::string_view> data{};

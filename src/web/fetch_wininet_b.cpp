@@ -4,8 +4,8 @@
 #include "web/cookie_jar_b.h"
 #include "web/marker_texts_b.h"
 #include "web/request_method.h"
-#include "web/text_array.h"
-#include "web/text_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 #include "web/url_parts_b.h"
 #include "web/wininet_steps.h"
 
@@ -47,7 +47,7 @@ void scan_headers_b(const GbkText& returned_headers, GbkText& location, GbkText&
 
 }  // namespace
 
-ByteSet fetch_wininet_b(const FetchWininetArgs& args) {
+ByteSet fetch_wininet_b(const FetchWinInetArgs& args) {
   GbkText omitted_cookies, omitted_returned_cookies, omitted_headers, omitted_location,
       omitted_returned_headers;
   ByteSet omitted_body_bytes;
@@ -65,7 +65,7 @@ ByteSet fetch_wininet_b(const FetchWininetArgs& args) {
   const char* verb = method == METHOD_POST ? "POST" : "GET";
   const GbkText agent = choose_agent_b(headers);
   const DWORD flags = request_flags_b(url, args.no_redirect.value_or(0));
-  std::optional<WininetRequest> opened =
+  std::optional<WinInetRequest> opened =
       open_wininet_request(agent, args.proxy, url_host_b(url, false, false), url_port_b(url), verb,
                            url_path_b(url), flags);
   if (!opened) return {};
@@ -82,7 +82,7 @@ ByteSet fetch_wininet_b(const FetchWininetArgs& args) {
   return body;
 }
 
-GbkText fetch_wininet_utf8(const FetchWininetArgs& args) {
+GbkText fetch_wininet_utf8(const FetchWinInetArgs& args) {
   return utf8_bytes_to_gbk(fetch_wininet_b(args));
 }
 

@@ -1,6 +1,6 @@
 #include "web/marker_search.h"
 
-#include "web/text_ops.h"
+#include "text/text_ops.h"
 
 namespace lilan::detail {
 namespace {

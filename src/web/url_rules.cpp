@@ -1,8 +1,8 @@
 #include "web/url_rules.h"
 
-#include "web/text_array.h"
-#include "web/text_ops.h"
-#include "web/value_conversion.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
+#include "text/value_conversion.h"
 
 namespace lilan::detail {
 namespace {

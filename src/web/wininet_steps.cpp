@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/buffer_growth.h"
-#include "web/byte_set_ops.h"
-#include "web/text_ops.h"
+#include "text/byte_set_ops.h"
+#include "text/text_ops.h"
 
 namespace lilan {
 
@@ -16,28 +16,28 @@ constexpr std::string_view kHttpProxyPrefix = "http=";
 
 }  // namespace
 
-WininetHandle::~WininetHandle() {
+WinInetHandle::~WinInetHandle() {
   if (handle_ != 0) InternetCloseHandle(handle_);
 }
 
-std::optional<WininetRequest> open_wininet_request(const GbkText& agent,
+std::optional<WinInetRequest> open_wininet_request(const GbkText& agent,
                                                    OptionalArg<std::string_view> proxy,
                                                    const GbkText& host, std::int32_t port,
                                                    const char* verb, const GbkText& path,
                                                    DWORD flags) {
   const GbkText proxy_list = proxy ? text_concat(kHttpProxyPrefix, *proxy) : GbkText();
-  WininetHandle internet(
+  WinInetHandle internet(
       proxy ? InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy_list.c_str(), "", 0)
             : InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (internet.get() == 0) return std::nullopt;
-  WininetHandle connection(InternetConnectA(internet.get(), host.c_str(),
+  WinInetHandle connection(InternetConnectA(internet.get(), host.c_str(),
                                             static_cast<INTERNET_PORT>(port), nullptr, nullptr,
                                             INTERNET_SERVICE_HTTP, 0, 0));
   if (connection.get() == 0) return std::nullopt;
-  WininetHandle request(HttpOpenRequestA(connection.get(), verb, path.c_str(), "HTTP/1.1", nullptr,
+  WinInetHandle request(HttpOpenRequestA(connection.get(), verb, path.c_str(), "HTTP/1.1", nullptr,
                                          nullptr, flags, 0));
   if (request.get() == 0) return std::nullopt;
-  return WininetRequest{std::move(internet), std::move(connection), std::move(request)};
+  return WinInetRequest{std::move(internet), std::move(connection), std::move(request)};
 }
 
 void complete_request_headers(GbkText& headers, std::string_view url, std::string_view cookies) {

@@ -16,14 +16,14 @@ inline constexpr std::int32_t WININET_READ_CHUNK = 1024;
 inline constexpr std::int32_t WININET_HEADER_BUFFER = 5000;
 
 // Closes a WinInet handle when it goes out of scope.
-class WininetHandle {
+class WinInetHandle {
  public:
-  explicit WininetHandle(win32::HINTERNET handle) : handle_(handle) {}
-  ~WininetHandle();
-  WininetHandle(const WininetHandle&) = delete;
-  WininetHandle& operator=(const WininetHandle&) = delete;
-  WininetHandle(WininetHandle&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
-  WininetHandle& operator=(WininetHandle&&) = delete;
+  explicit WinInetHandle(win32::HINTERNET handle) : handle_(handle) {}
+  ~WinInetHandle();
+  WinInetHandle(const WinInetHandle&) = delete;
+  WinInetHandle& operator=(const WinInetHandle&) = delete;
+  WinInetHandle(WinInetHandle&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
+  WinInetHandle& operator=(WinInetHandle&&) = delete;
 
   win32::HINTERNET get() const { return handle_; }
 
@@ -32,16 +32,16 @@ class WininetHandle {
 };
 
 // Members close in reverse order: the request first, the Internet handle last.
-struct WininetRequest {
-  WininetHandle internet;
-  WininetHandle connection;
-  WininetHandle request;
+struct WinInetRequest {
+  WinInetHandle internet;
+  WinInetHandle connection;
+  WinInetHandle request;
 };
 
 // Opens the Internet handle (direct, or the proxy list "http=" and proxy with an empty bypass
 // list), the connection and the request; nullopt when one of them fails, with the handles
 // opened so far closed again.
-std::optional<WininetRequest> open_wininet_request(const GbkText& agent,
+std::optional<WinInetRequest> open_wininet_request(const GbkText& agent,
                                                    OptionalArg<std::string_view> proxy,
                                                    const GbkText& host, std::int32_t port,
                                                    const char* verb, const GbkText& path,

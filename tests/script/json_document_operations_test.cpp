@@ -6,7 +6,7 @@
 
 #include "script/json_document.h"
 #include "script_test_support.h"
-#include "web/text_array.h"
+#include "text/text_array.h"
 
 namespace lilan {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "web/cookie_jar_b.h"
 #include "web/cookie_jar_winhttp.h"
-#include "web/text_array.h"
+#include "text/text_array.h"
 
 namespace lilan {
 namespace {
@@ -70,7 +70,7 @@ TEST(MergeCookiesB, ReceivedItemsFirstRepeatsKept) {
   for (const auto& c : kMergeCases) expect_merge(merge_cookies_b, c, c.wininet_b_jar);
 }
 
-TEST(MergeCookiesWinhttp, StoredItemsFirstLastValueWins) {
+TEST(MergeCookiesWinHttp, StoredItemsFirstLastValueWins) {
   for (const auto& c : kMergeCases) expect_merge(merge_cookies_winhttp, c, c.winhttp_jar);
 }
 

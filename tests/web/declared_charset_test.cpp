@@ -14,7 +14,7 @@
 #include "platform/runtime/events.h"
 #include "platform/win32/com_init.h"
 #include "support/gbk.h"
-#include "web/value_conversion.h"
+#include "text/value_conversion.h"
 
 namespace lilan {
 namespace {

@@ -18,8 +18,8 @@
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
-#include "web/text_array.h"
-#include "web/text_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 
 namespace lilan {
 namespace {

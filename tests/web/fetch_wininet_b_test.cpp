@@ -25,7 +25,7 @@ RawServer::Handler replying(std::string reply) {
   return [reply](const RawRequest&) { return RawReply{reply}; };
 }
 
-TEST(FetchWininetBTest, TheChatRequestSendsTheDefaultHeaderTextDirectly) {
+TEST(FetchWinInetBTest, TheChatRequestSendsTheDefaultHeaderTextDirectly) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "\xE4\xBD\xA0\xE5\xA5\xBD")));  // 你好
   const std::string url = server.url("/api.php?question=\xE4\xBD\xA0&api_key=k");
   const GbkText answer = fetch_wininet_utf8({.url = url, .method = METHOD_GET});
@@ -41,7 +41,7 @@ TEST(FetchWininetBTest, TheChatRequestSendsTheDefaultHeaderTextDirectly) {
   EXPECT_EQ(got.header_count("Cookie"), 0u);
 }
 
-TEST(FetchWininetBTest, A301MovedIsNotFollowed) {
+TEST(FetchWinInetBTest, A301MovedIsNotFollowed) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "elsewhere")));
   RawServer server(replying(http_reply("HTTP/1.1 301 Moved Permanently", "moved",
                                        "Location: " + target.url("/new") + "\r\n")));
@@ -53,7 +53,7 @@ TEST(FetchWininetBTest, A301MovedIsNotFollowed) {
   EXPECT_TRUE(target.requests().empty());
 }
 
-TEST(FetchWininetBTest, AGivenJarKeepsRepeatedItems) {
+TEST(FetchWinInetBTest, AGivenJarKeepsRepeatedItems) {
   RawServer server(replying(http_reply(
       "HTTP/1.1 200 OK", "",
       "Set-Cookie: b=20; Path=/\r\nSet-Cookie: d=4; Path=/\r\nSet-Cookie: a=deleted; Path=/\r\n"
@@ -65,7 +65,7 @@ TEST(FetchWininetBTest, AGivenJarKeepsRepeatedItems) {
   EXPECT_EQ(returned_cookies, "b=20;d=4;a=deleted;d=4");
 }
 
-TEST(FetchWininetBTest, WithoutAJarTheCookiesAreStillReportedWithoutSpaces) {
+TEST(FetchWinInetBTest, WithoutAJarTheCookiesAreStillReportedWithoutSpaces) {
   RawServer server(replying(
       http_reply("HTTP/1.1 200 OK", "", "Set-Cookie: x=1; Path=/\r\nSet-Cookie: y=2; a\r\n")));
   GbkText returned_cookies;
@@ -73,7 +73,7 @@ TEST(FetchWininetBTest, WithoutAJarTheCookiesAreStillReportedWithoutSpaces) {
   EXPECT_EQ(returned_cookies, "x=1;y=2");
 }
 
-TEST(FetchWininetBTest, WinInetsCookieStoreIsNeverUsed) {
+TEST(FetchWinInetBTest, WinInetsCookieStoreIsNeverUsed) {
   LoopbackServer server;
   server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
     response.set_header("Set-Cookie", "only_b=1; Path=/");
@@ -88,7 +88,7 @@ TEST(FetchWininetBTest, WinInetsCookieStoreIsNeverUsed) {
   EXPECT_EQ(server.requests().at(3).header_count("Cookie"), 0u);
 }
 
-TEST(FetchWininetBTest, AnHttpsUrlInCapitalsIsSecure) {
+TEST(FetchWinInetBTest, AnHttpsUrlInCapitalsIsSecure) {
   const std::string saved = platform::platform_config().tls_ca_file;
   platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
   LoopbackServer server(LoopbackServer::Scheme::https);
@@ -100,13 +100,13 @@ TEST(FetchWininetBTest, AnHttpsUrlInCapitalsIsSecure) {
   platform::platform_config().tls_ca_file = saved;
 }
 
-TEST(FetchWininetBTest, AFailedRequestGivesTheEmptyText) {
+TEST(FetchWinInetBTest, AFailedRequestGivesTheEmptyText) {
   const int port = test::unused_loopback_port();
   EXPECT_EQ(fetch_wininet_utf8({.url = "http://127.0.0.1:" + std::to_string(port) + "/"}), "");
   EXPECT_EQ(fetch_wininet_utf8({.url = "http:///nohost"}), "");
 }
 
-TEST(FetchWininetBTest, APostSendsTheDataAsBody) {
+TEST(FetchWinInetBTest, APostSendsTheDataAsBody) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "ok")));
   ByteSet body_bytes;
   EXPECT_EQ(text_of(fetch_wininet_b({.url = server.url("/f"),

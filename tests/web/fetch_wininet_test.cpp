@@ -34,7 +34,7 @@ std::string default_header_text(const std::string& url) {
          "application/x-www-form-urlencoded";
 }
 
-TEST(FetchWininetTest, DefaultHeaderTextIsSentAndWrittenBack) {
+TEST(FetchWinInetTest, DefaultHeaderTextIsSentAndWrittenBack) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "done")));
   const std::string url = server.url("/text2audio?x=1");
   GbkText headers;
@@ -55,7 +55,7 @@ TEST(FetchWininetTest, DefaultHeaderTextIsSentAndWrittenBack) {
   EXPECT_EQ(got.body, "tex=a");
 }
 
-TEST(FetchWininetTest, CallersHeaderTextKeepsItsOwnContentType) {
+TEST(FetchWinInetTest, CallersHeaderTextKeepsItsOwnContentType) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
   const std::string url = server.url("//server_api?lan=zh");
   GbkText headers = "Content-Type:audio/wav;rate=8000;Content-length=4";
@@ -76,9 +76,9 @@ struct MethodCase {
   std::string body_bytes_after;
 };
 
-class FetchWininetMethodTest : public testing::TestWithParam<MethodCase> {};
+class FetchWinInetMethodTest : public testing::TestWithParam<MethodCase> {};
 
-TEST_P(FetchWininetMethodTest, MethodSelectsVerbAndWhetherABodyGoes) {
+TEST_P(FetchWinInetMethodTest, MethodSelectsVerbAndWhetherABodyGoes) {
   const MethodCase& c = GetParam();
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
   ByteSet body_bytes;
@@ -90,12 +90,12 @@ TEST_P(FetchWininetMethodTest, MethodSelectsVerbAndWhetherABodyGoes) {
   EXPECT_EQ(text_of(body_bytes), c.body_bytes_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, FetchWininetMethodTest,
+INSTANTIATE_TEST_SUITE_P(Methods, FetchWinInetMethodTest,
                          testing::Values(MethodCase{0, "GET ", "", ""},
                                          MethodCase{1, "POST ", "d=1", "d=1"},
                                          MethodCase{2, "GET ", "d=1", "d=1"}));
 
-TEST(FetchWininetTest, MethodGetLeavesAGivenBodyUnsent) {
+TEST(FetchWinInetTest, MethodGetLeavesAGivenBodyUnsent) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
   ByteSet body_bytes = bytes_of("kept");
   fetch_wininet({.url = server.url("/"), .method = METHOD_GET, .body_bytes = &body_bytes});
@@ -103,7 +103,7 @@ TEST(FetchWininetTest, MethodGetLeavesAGivenBodyUnsent) {
   EXPECT_EQ(text_of(body_bytes), "kept");
 }
 
-TEST(FetchWininetTest, LowerCaseRefererGetsTheDefaultOneAndLowerCaseAgentIsFound) {
+TEST(FetchWinInetTest, LowerCaseRefererGetsTheDefaultOneAndLowerCaseAgentIsFound) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
   const std::string url = server.url("/r");
   GbkText headers = "referer: http://mine/\r\nuser-agent: Mine/1";
@@ -117,7 +117,7 @@ TEST(FetchWininetTest, LowerCaseRefererGetsTheDefaultOneAndLowerCaseAgentIsFound
   EXPECT_EQ(got.header("User-Agent"), "Mine/1");
 }
 
-TEST(FetchWininetTest, AgentNamedInsideAnotherLineBecomesTheUserAgent) {
+TEST(FetchWinInetTest, AgentNamedInsideAnotherLineBecomesTheUserAgent) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
   GbkText headers = "X-Note: see User-Agent: Custom/2\r\nAccept: text/html";
   fetch_wininet({.url = server.url("/"), .headers = &headers});
@@ -126,7 +126,7 @@ TEST(FetchWininetTest, AgentNamedInsideAnotherLineBecomesTheUserAgent) {
   EXPECT_EQ(got.header("X-Note"), "see User-Agent: Custom/2");
 }
 
-TEST(FetchWininetTest, AnAgentRunningOverSeveralLinesStartsNoHeaderLine) {
+TEST(FetchWinInetTest, AnAgentRunningOverSeveralLinesStartsNoHeaderLine) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "")));
   GbkText headers = "Content-Type: text/plain\r\nUser-Agent: Last/1";
   fetch_wininet({.url = server.url("/"), .headers = &headers});
@@ -136,7 +136,7 @@ TEST(FetchWininetTest, AnAgentRunningOverSeveralLinesStartsNoHeaderLine) {
   EXPECT_EQ(got.header_count("Content-Type"), 1u);
 }
 
-TEST(FetchWininetTest, SetCookieItemsAndTheEmptyItemOfALineWithoutAttributes) {
+TEST(FetchWinInetTest, SetCookieItemsAndTheEmptyItemOfALineWithoutAttributes) {
   RawServer server(replying(
       http_reply("HTTP/1.1 200 OK", "", "Set-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\n")));
   GbkText returned_cookies = "old";
@@ -144,7 +144,7 @@ TEST(FetchWininetTest, SetCookieItemsAndTheEmptyItemOfALineWithoutAttributes) {
   EXPECT_EQ(returned_cookies, "a=1; ");
 }
 
-TEST(FetchWininetTest, LocationHoldsTheLocationValueOrTheWholeHeaderText) {
+TEST(FetchWinInetTest, LocationHoldsTheLocationValueOrTheWholeHeaderText) {
   RawServer with(replying(http_reply("HTTP/1.1 302 Found", "", "Location:  http://x/y \r\n")));
   RawServer without(replying(http_reply("HTTP/1.1 200 OK", "plain")));
   GbkText location, returned_headers;
@@ -163,7 +163,7 @@ TEST(FetchWininetTest, LocationHoldsTheLocationValueOrTheWholeHeaderText) {
   EXPECT_EQ(location, "mine");
 }
 
-TEST(FetchWininetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
+TEST(FetchWinInetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "moved body")));
   const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
   RawServer first(replying(
@@ -185,7 +185,7 @@ TEST(FetchWininetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
   EXPECT_EQ(location, returned_headers);
 }
 
-TEST(FetchWininetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
+TEST(FetchWinInetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
   RawServer first(replying(http_reply("HTTP/1.1 301 Moved Permanently", "",
                                       "Set-Cookie: t=2; Path=/\r\nLocation: http://127.0.0.1:" +
@@ -201,7 +201,7 @@ TEST(FetchWininetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
   EXPECT_EQ(jar, "t=2; s=1");
 }
 
-TEST(FetchWininetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
+TEST(FetchWinInetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
   const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
   RawServer first(
@@ -214,9 +214,9 @@ struct NotRepeatedCase {
   std::string status_line;
 };
 
-class FetchWininetNotRepeatedTest : public testing::TestWithParam<NotRepeatedCase> {};
+class FetchWinInetNotRepeatedTest : public testing::TestWithParam<NotRepeatedCase> {};
 
-TEST_P(FetchWininetNotRepeatedTest, OnlyHttp11With301MovedRepeats) {
+TEST_P(FetchWinInetNotRepeatedTest, OnlyHttp11With301MovedRepeats) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "elsewhere")));
   const std::string location_line = "Location: " + target.url("") + "\r\n";
   RawServer server(replying(http_reply(GetParam().status_line, "first", location_line)));
@@ -225,12 +225,12 @@ TEST_P(FetchWininetNotRepeatedTest, OnlyHttp11With301MovedRepeats) {
   EXPECT_TRUE(target.requests().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusLines, FetchWininetNotRepeatedTest,
+INSTANTIATE_TEST_SUITE_P(StatusLines, FetchWinInetNotRepeatedTest,
                          testing::Values(NotRepeatedCase{"HTTP/1.0 301 Moved Permanently"},
                                          NotRepeatedCase{"HTTP/1.1 302 Moved Temporarily"},
                                          NotRepeatedCase{"HTTP/1.1 301 Gone Elsewhere"}));
 
-TEST(FetchWininetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
+TEST(FetchWinInetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
   std::atomic<int> port = 0;
   std::atomic<int> answers = 0;
   RawServer server([&](const RawRequest&) {
@@ -248,7 +248,7 @@ TEST(FetchWininetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
   EXPECT_EQ(location, "http://127.0.0.1:" + std::to_string(port));
 }
 
-TEST(FetchWininetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
+TEST(FetchWinInetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
   const std::string big = "Set-Cookie: small=1\r\nX-Big: " + std::string(5200, 'c') + "\r\n";
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "still here", big)));
   GbkText jar, returned_headers, returned_cookies = "x", location;
@@ -264,7 +264,7 @@ TEST(FetchWininetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
   EXPECT_EQ(location, std::string(5000, ' '));
 }
 
-TEST(FetchWininetTest, AnUnreachableHostGivesTheEmptyBody) {
+TEST(FetchWinInetTest, AnUnreachableHostGivesTheEmptyBody) {
   const int port = test::unused_loopback_port();
   GbkText returned_headers;
   const ByteSet body = fetch_wininet({.url = "http://127.0.0.1:" + std::to_string(port) + "/",
@@ -273,7 +273,7 @@ TEST(FetchWininetTest, AnUnreachableHostGivesTheEmptyBody) {
   EXPECT_EQ(returned_headers, std::string(5000, ' '));
 }
 
-TEST(FetchWininetTest, AHostWithUserInformationIsNoHostAndGivesTheEmptyBody) {
+TEST(FetchWinInetTest, AHostWithUserInformationIsNoHostAndGivesTheEmptyBody) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "wrong host")));
   const std::string url = "http://user@127.0.0.1:" + std::to_string(server.port()) + "/x";
   GbkText returned_headers;
@@ -283,7 +283,7 @@ TEST(FetchWininetTest, AHostWithUserInformationIsNoHostAndGivesTheEmptyBody) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(FetchWininetTest, ARequestThatCannotBeOpenedChangesNoVariable) {
+TEST(FetchWinInetTest, ARequestThatCannotBeOpenedChangesNoVariable) {
   GbkText headers = "X: 1", location = "loc", returned_headers = "rh";
   ByteSet body_bytes;
   const ByteSet body = fetch_wininet({.url = "http:///nohost",
@@ -300,7 +300,7 @@ TEST(FetchWininetTest, ARequestThatCannotBeOpenedChangesNoVariable) {
   EXPECT_TRUE(body_bytes.empty());
 }
 
-TEST(FetchWininetTest, AGivenJarGoesOutAndTakesTheAnswersCookies) {
+TEST(FetchWinInetTest, AGivenJarGoesOutAndTakesTheAnswersCookies) {
   RawServer server(replying(http_reply(
       "HTTP/1.1 200 OK", "",
       "Set-Cookie: b=20; Path=/\r\nSet-Cookie: d=4; Path=/\r\nSet-Cookie: a=deleted; Path=/\r\n"
@@ -316,7 +316,7 @@ TEST(FetchWininetTest, AGivenJarGoesOutAndTakesTheAnswersCookies) {
   EXPECT_EQ(returned_cookies, "b=20;d=4;a=deleted;d=4");
 }
 
-TEST(FetchWininetTest, AnEmptyJarKeepsWinInetsStoreOutAndFillsTheJar) {
+TEST(FetchWinInetTest, AnEmptyJarKeepsWinInetsStoreOutAndFillsTheJar) {
   LoopbackServer server;
   server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
     response.set_header("Set-Cookie", "jarred=1; Path=/");
@@ -332,7 +332,7 @@ TEST(FetchWininetTest, AnEmptyJarKeepsWinInetsStoreOutAndFillsTheJar) {
   EXPECT_EQ(server.requests().at(1).header("Cookie").find("jarred"), std::string::npos);
 }
 
-TEST(FetchWininetTest, WithoutAJarWinInetsStoreKeepsTheCookies) {
+TEST(FetchWinInetTest, WithoutAJarWinInetsStoreKeepsTheCookies) {
   LoopbackServer server;
   server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
     response.set_header("Set-Cookie", "stored=1; Path=/");
@@ -345,7 +345,7 @@ TEST(FetchWininetTest, WithoutAJarWinInetsStoreKeepsTheCookies) {
   EXPECT_THAT(server.requests().at(1).header("Cookie"), testing::HasSubstr("stored=1"));
 }
 
-TEST(FetchWininetTest, AGivenProxyCarriesTheRequestInAbsoluteForm) {
+TEST(FetchWinInetTest, AGivenProxyCarriesTheRequestInAbsoluteForm) {
   LoopbackServer origin;
   origin.handle("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("through", "text/plain");
@@ -357,7 +357,7 @@ TEST(FetchWininetTest, AGivenProxyCarriesTheRequestInAbsoluteForm) {
   EXPECT_EQ(proxy.requests()[0].request_line, "GET " + origin.url("/page?a=b") + " HTTP/1.1");
 }
 
-TEST(FetchWininetTest, AnEmptyProxyMeansNoProxyForHttp) {
+TEST(FetchWinInetTest, AnEmptyProxyMeansNoProxyForHttp) {
   LoopbackServer server;
   server.handle("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("direct", "text/plain");
@@ -365,7 +365,7 @@ TEST(FetchWininetTest, AnEmptyProxyMeansNoProxyForHttp) {
   EXPECT_EQ(text_of(fetch_wininet({.url = server.url("/"), .proxy = ""})), "direct");
 }
 
-TEST(FetchWininetTest, AnHttpsUrlInCapitalsIsSecure) {
+TEST(FetchWinInetTest, AnHttpsUrlInCapitalsIsSecure) {
   const std::string saved = platform::platform_config().tls_ca_file;
   platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
   LoopbackServer server(LoopbackServer::Scheme::https);
@@ -377,7 +377,7 @@ TEST(FetchWininetTest, AnHttpsUrlInCapitalsIsSecure) {
   platform::platform_config().tls_ca_file = saved;
 }
 
-TEST(FetchWininetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
+TEST(FetchWinInetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
   const platform::PlatformConfig saved = platform::platform_config();
   platform::platform_config().wininet_receive_timeout = 1s;
   RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });
@@ -391,7 +391,7 @@ TEST(FetchWininetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
   platform::platform_config() = saved;
 }
 
-TEST(FetchWininetTest, ABodyCutShortGivesWhatArrived) {
+TEST(FetchWinInetTest, ABodyCutShortGivesWhatArrived) {
   RawServer server(
       replying("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(3000, 'p')));
   EXPECT_EQ(text_of(fetch_wininet({.url = server.url("/")})), std::string(3000, 'p'));

@@ -54,7 +54,7 @@ TEST(TextBetweenB, BehavesAsTextBetween) {
   }
 }
 
-TEST(TextBetweenWinhttp, MatchesExactCaseUnlessAskedToIgnoreIt) {
+TEST(TextBetweenWinHttp, MatchesExactCaseUnlessAskedToIgnoreIt) {
   for (const auto& c : kBetweenCases) {
     EXPECT_EQ(text_between_winhttp(c.text, c.left, c.right, c.start), c.exact_case_result)
         << c.text;

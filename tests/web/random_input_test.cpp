@@ -17,7 +17,7 @@
 #include "web/marker_texts.h"
 #include "web/marker_texts_b.h"
 #include "web/marker_texts_winhttp.h"
-#include "web/text_ops.h"
+#include "text/text_ops.h"
 #include "web/url_parts.h"
 #include "web/url_parts_b.h"
 

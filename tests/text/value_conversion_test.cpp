@@ -1,4 +1,4 @@
-#include "web/value_conversion.h"
+#include "text/value_conversion.h"
 
 #include <gtest/gtest.h>
 

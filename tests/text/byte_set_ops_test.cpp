@@ -1,4 +1,4 @@
-#include "web/byte_set_ops.h"
+#include "text/byte_set_ops.h"
 
 #include <gtest/gtest.h>
 

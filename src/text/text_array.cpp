@@ -1,4 +1,4 @@
-#include "web/text_array.h"
+#include "text/text_array.h"
 
 #include "platform/runtime/fatal_error.h"
 

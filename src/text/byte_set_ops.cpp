@@ -1,9 +1,9 @@
-#include "web/byte_set_ops.h"
+#include "text/byte_set_ops.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "web/value_conversion.h"
+#include "text/value_conversion.h"
 
 namespace lilan {
 

@@ -1,8 +1,8 @@
-#include "web/text_ops.h"
+#include "text/text_ops.h"
 
 #include <algorithm>
 
-#include "web/text_array.h"
+#include "text/text_array.h"
 
 namespace lilan {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/types.h"
-#include "web/text_array.h"
+#include "text/text_array.h"
 
 namespace lilan {
 

@@ -1,0 +1,30 @@
+// The system's settings: the service endpoints, their credentials and the product's web
+// address. The settings file fills them once at start; until then they hold the defaults.
+#pragma once
+
+#include "platform/types.h"
+
+namespace lilan {
+
+struct SystemSettings {
+  // Ends the welcome text of the tray icon (GBK).
+  GbkText welcome_site_address;
+  // The speech service: OAuth token, recognition (path "//server_api") and synthesis.
+  GbkText speech_token_endpoint;
+  GbkText speech_recognition_endpoint;
+  GbkText speech_synthesis_endpoint;
+  GbkText speech_client_id;
+  GbkText speech_client_secret;  // never logged or shown
+  // The chat robot (path /api.php); no public default.
+  GbkText chat_robot_endpoint;
+  GbkText chat_api_key;     // never logged or shown
+  GbkText chat_api_secret;  // never logged or shown
+};
+
+// The defaults: working endpoints, empty credentials.
+SystemSettings default_system_settings();
+
+// The one settings object of the program (window's thread only); tests set it directly.
+SystemSettings& system_settings();
+
+}  // namespace lilan

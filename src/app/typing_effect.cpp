@@ -1,7 +1,5 @@
 #include "app/typing_effect.h"
 
-#include <algorithm>
-
 #include "platform/runtime/controls.h"
 #include "platform/runtime/events.h"
 #include "text/text_ops.h"

@@ -24,11 +24,9 @@
 namespace lilan::platform {
 namespace {
 
-constexpr std::
-    string_view
-        kBadDescriptions =
-            "\xD4\xD8\xC8\xEB\xB4\xB0\xBF\xDA\xC4\xA3\xB0\xE5\xCA\xFD\xBE\xDD\xB6\xCE\xB3\xF6\xB4"
-            "\xED!";  // 载入窗口模板数据段出错!
+constexpr std::string_view kBadDescriptions =
+    "\xD4\xD8\xC8\xEB\xB4\xB0\xBF\xDA\xC4\xA3\xB0\xE5\xCA\xFD\xBE\xDD\xB6\xCE\xB3\xF6\xB4"
+    "\xED!";  // 载入窗口模板数据段出错!
 constexpr std::string_view kLoadFailed =
     "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";  // 载入启动窗口失败
 
@@ -39,9 +37,11 @@ struct RuntimeState {
   bool presenter_installed = false;
 };
 
+// Kept to the end of the process: windows still loaded at exit are not torn down after the
+// registries and the Qt application they stand on.
 RuntimeState& state() {
-  static RuntimeState s;
-  return s;
+  static RuntimeState* s = new RuntimeState;
+  return *s;
 }
 
 void ensure_application() {

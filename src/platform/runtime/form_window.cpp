@@ -12,11 +12,14 @@
 #include "platform/runtime/form_runtime.h"
 #include "platform/runtime/form_widget.h"
 #include "platform/runtime/picture_box.h"
+#include "platform/runtime/program_icon.h"
 #include "platform/runtime/qt_text.h"
 #include "platform/runtime/skin_button.h"
 #include "platform/runtime/skin_edit_box.h"
 #include "platform/runtime/skin_label.h"
 #include "platform/runtime/skin_window_frame.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/window_registry.h"
 
 namespace lilan::platform {
 namespace {
@@ -101,11 +104,20 @@ FormWindow::FormWindow(const WindowDescription& description)
   self->resize(std::max(0, description.width), std::max(0, description.height));
   for (const ControlDescription& control : description.controls) build_control(control);
   watch_releases();
+  // The window's entry among the process's windows; the description gives no icon, so the
+  // window gets the program's own.
+  handle_ = create_window(kWindowClass, client_rect());
+  set_window_small_icon(handle_, PROGRAM_ICON);
 }
 
 FormWindow::~FormWindow() {
   controls_.clear();
   release_watcher_.reset();
+  destroy_window(handle_);
+}
+
+win32::RECT FormWindow::client_rect() const {
+  return win32::RECT{.left = 0, .top = 0, .right = widget_->width(), .bottom = widget_->height()};
 }
 
 void FormWindow::build_control(const ControlDescription& description) {
@@ -360,9 +372,11 @@ bool FormWindow::set_window_property(std::int32_t property, const PropertyValue&
       return true;
     case PROP_WIDTH:
       self->resize(std::max(0, *number), self->height());
+      set_client_rect(handle_, client_rect());
       return true;
     case PROP_HEIGHT:
       self->resize(self->width(), std::max(0, *number));
+      set_client_rect(handle_, client_rect());
       return true;
     case PROP_MOUSE_POINTER:
       mouse_pointer_ = *number;

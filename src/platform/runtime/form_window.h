@@ -12,6 +12,7 @@
 
 #include "platform/runtime/controls.h"
 #include "platform/runtime/window_description.h"
+#include "platform/win32/window_types.h"
 
 namespace lilan::platform {
 
@@ -40,6 +41,9 @@ struct FormControl {
 
 class FormWindow {
  public:
+  // The class name the window registers under.
+  static constexpr const char* kWindowClass = "LilanFormWindow";
+
   // Builds the window and its controls and starts the timers; nothing is shown yet.
   explicit FormWindow(const WindowDescription& description);
   ~FormWindow();
@@ -64,6 +68,7 @@ class FormWindow {
   PropertyValue get_window_property(std::int32_t property) const;
   bool set_common_property(FormControl& control, std::int32_t property, const PropertyValue& value);
   void watch_releases();
+  win32::RECT client_rect() const;
   void on_left_release(QPoint window_position);
 
   const WindowDescription& description_;

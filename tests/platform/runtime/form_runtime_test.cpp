@@ -21,6 +21,9 @@
 #include "platform/runtime/form_widgets.h"
 #include "platform/runtime/picture_box.h"
 #include "platform/runtime/skin_window_frame.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/window_messages.h"
+#include "platform/win32/window_registry.h"
 #include "support/gbk.h"
 #include "support/qt_application.h"
 
@@ -183,6 +186,17 @@ TEST_F(FormRuntime, BuildsEveryControlWithItsStoredSettings) {
   EXPECT_EQ(control_widget(kWindow, kFrame)->geometry(),
             QRect(0, 0, 313, SkinWindowFrame::kStripHeight));
   EXPECT_EQ(control_get_property(kWindow, kFrame, PROP_LEFT), PropertyValue(-40));
+}
+
+TEST_F(FormRuntime, WindowIsRegisteredWithTheProgramIconUntilItCloses) {
+  const std::int32_t handle = window_handle(kWindow);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(win32::IsWindow(handle), 1);
+  const auto icon = win32::SendMessageA(handle, win32::WM_GETICON, win32::ICON_SMALL, 0);
+  EXPECT_FALSE(icon_image(icon).isNull());
+  unload_window(kWindow);
+  EXPECT_EQ(win32::IsWindow(handle), 0);
+  EXPECT_EQ(window_handle(kWindow), 0);
 }
 
 TEST_F(FormRuntime, ControlExistsOnlyForItsOwnType) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/listening_indicator.h"
+#include "app/main_window_watch.h"
 #include "app/percent_encoding.h"
 #include "app/settings.h"
 #include "app/speech_token.h"
@@ -81,10 +82,12 @@ GbkText first_candidate(const GbkText& reply) {
 }  // namespace
 
 GbkText recognise_recording() {
+  const MainWindowWatch watch;
   JsonDocument document;
   document.init();
   show_listening_indicator();
   const GbkText token = fetch_speech_token(document);
+  if (watch.window_closed()) return "";
   return recognise_speech_file(token, GbkText(RECORDING_PATH), "wav",
                                GbkText(kDefaultRecognitionLanguage));
 }

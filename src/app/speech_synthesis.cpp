@@ -1,5 +1,6 @@
 #include "app/speech_synthesis.h"
 
+#include "app/main_window_watch.h"
 #include "app/percent_encoding.h"
 #include "app/reply_audio_number.h"
 #include "app/settings.h"
@@ -23,11 +24,13 @@ GbkText reply_audio_path(std::int32_t number) {
 }
 
 void synthesise_reply(const GbkText& answer) {
+  const MainWindowWatch watch;
   JsonDocument document;
   document.init();
   // The player may still hold the file open, or it may never have existed (number 0).
   remove_file(reply_audio_path(reply_audio_number));
   const GbkText token = fetch_speech_token(document);
+  if (watch.window_closed()) return;
   const ByteSet audio = synthesise_speech(token, answer, TTS_REPLY_SPEED, TTS_REPLY_PITCH,
                                           TTS_REPLY_VOLUME, TTS_REPLY_PERSON);
   reply_audio_number = platform::random_int(REPLY_NUMBER_MIN, REPLY_NUMBER_MAX);

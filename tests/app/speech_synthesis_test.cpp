@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/reply_audio_number.h"
+#include "closing_main_window.h"
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
 #include "support/gbk.h"
@@ -174,6 +175,30 @@ TEST_F(SynthesiseReplyTest, WithoutATokenTheRequestStillGoesOut) {
   synthesise_reply("a");
   EXPECT_THAT(speech.requests().back().body, testing::HasSubstr("&tok=&ctp=1"));
   EXPECT_EQ(test::read_file(on_drive_d("1041.mp3")), kAudio);
+}
+
+TEST_F(SynthesiseReplyTest, AWindowClosedDuringTheTokenRequestEndsItBeforeTheSynthesis) {
+  test::write_file(on_drive_d("0.mp3"), "old");
+  test::ClosingMainWindow window([this] { return !speech.requests().empty(); });
+
+  synthesise_reply("a");
+
+  EXPECT_TRUE(window.closed());
+  EXPECT_EQ(speech.requests().size(), 1u);  // the token request alone
+  EXPECT_EQ(reply_audio_number, 0);
+  EXPECT_FALSE(std::filesystem::exists(on_drive_d("0.mp3")));  // asked for before the request
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(on_drive_d("")),
+                          std::filesystem::directory_iterator()),
+            0);
+  // Nothing was drawn: the run's first number is still to come.
+  EXPECT_EQ(platform::random_int(REPLY_NUMBER_MIN, REPLY_NUMBER_MAX), 1041);
+}
+
+TEST_F(SynthesiseReplyTest, AnOpenWindowLetsTheSynthesisGoOn) {
+  test::ClosingMainWindow window([] { return false; });
+  synthesise_reply("a");
+  EXPECT_EQ(speech.requests().size(), 2u);
+  EXPECT_EQ(reply_audio_number, 1041);
 }
 
 TEST(ReplyAudioPath, IsTheNumberOnDriveD) {

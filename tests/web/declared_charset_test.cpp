@@ -157,7 +157,9 @@ class RecordingStream : public platform::ComComponent {
     std::string entry(name);
     for (const platform::Variant& arg : args) {
       const ByteSet* bytes = arg.as_bytes();
-      entry += "(" + (bytes ? std::to_string(bytes->size()) + " bytes" : std::string("?")) + ")";
+      entry += '(';
+      entry += bytes ? std::to_string(bytes->size()) + " bytes" : std::string("?");
+      entry += ')';
     }
     log_->push_back(entry);
     if (read_nothing_ && name == "ReadText") return platform::Variant(std::u16string());

@@ -90,7 +90,21 @@ QSystemTrayIcon::MessageIcon balloon_icon(std::uint32_t flags) {
   }
 }
 
+// A tray icon still shown when the application is torn down takes the process with it, so
+// every icon leaves the desktop when the event loop ends; the model keeps them.
+void hide_all_when_the_loop_ends() {
+  static bool connected = false;
+  if (connected) return;
+  connected = true;
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+    for (View& view : views()) {
+      if (!view.tray.isNull()) view.tray->hide();
+    }
+  });
+}
+
 QSystemTrayIcon* tray_for(const NotificationIcon& icon) {
+  hide_all_when_the_loop_ends();
   auto it = find_view(icon.window, icon.id);
   if (it == views().end()) it = views().insert(views().end(), View{icon.window, icon.id, {}});
   if (it->tray.isNull()) {

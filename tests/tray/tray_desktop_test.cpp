@@ -1,6 +1,7 @@
 // The notification-area icon on a real desktop tray: a private X server (Xvfb) with a small
-// panel (trayer) that holds the system tray. The icon is shown there with its tooltip, a real
-// pointer click on it reaches the window procedure, and a screenshot of the panel is saved.
+// panel (trayer) that holds the system tray and starts after the icon was added. The icon is
+// shown there with its tooltip, a real pointer click on it reaches the window procedure, and
+// a screenshot of the panel is saved.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -117,7 +118,7 @@ QImage program_like_icon() {
   return image;
 }
 
-TEST(DesktopTrayTest, ShowsTheIconWithItsTipAndDeliversARealClick) {
+TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversARealClick) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   Process xvfb({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "320x80x24",
@@ -132,18 +133,10 @@ TEST(DesktopTrayTest, ShowsTheIconWithItsTipAndDeliversARealClick) {
   setenv("DISPLAY", (":" + display).c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lilan-test-bus", 1);
-  const std::vector<std::string> panel_arguments = {
-      "trayer", "--edge",       "top",   "--align",  "left", "--widthtype",   "pixel", "--width",
-      "160",    "--heighttype", "pixel", "--height", "40",   "--SetDockType", "false"};
-  Process panel(panel_arguments);
-  ASSERT_TRUE(panel.started());
-
   test::qt_application();
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  ASSERT_TRUE(
-      pump_until([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::seconds(15)))
-      << "the panel's tray never appeared";
 
+  // The icon is added before the desktop has a tray: the model keeps it until one appears.
   test::RecordingWindow window("LilanDesktopTrayOwner", {0, 0, 400, 300});
   ASSERT_NE(platform::set_window_small_icon(window.handle(), program_like_icon()), 0);
   TrayIcon tray;
@@ -151,9 +144,21 @@ TEST(DesktopTrayTest, ShowsTheIconWithItsTipAndDeliversARealClick) {
   ASSERT_EQ(tray.add(window.handle()), 1);
   const std::string welcome = test::gbk("欢迎来和砾岚语音机器人聊天！");
   ASSERT_EQ(tray.set_tip(welcome), 1);
+  EXPECT_EQ(platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID), nullptr);
 
-  const QSystemTrayIcon* view = platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID);
-  ASSERT_NE(view, nullptr);
+  const std::vector<std::string> panel_arguments = {
+      "trayer", "--edge",       "top",   "--align",  "left", "--widthtype",   "pixel", "--width",
+      "160",    "--heighttype", "pixel", "--height", "40",   "--SetDockType", "false"};
+  Process panel(panel_arguments);
+  ASSERT_TRUE(panel.started());
+  const QSystemTrayIcon* view = nullptr;
+  ASSERT_TRUE(pump_until(
+      [&view, &window] {
+        view = platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID);
+        return view != nullptr;
+      },
+      std::chrono::seconds(15)))
+      << "the icon never reached the panel's tray";
   EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(view->toolTip(), QString::fromUtf8("欢迎来和砾岚语音机器人聊天！"));
   // The panel embeds the icon and then gives it its final size; wait until it stays put.

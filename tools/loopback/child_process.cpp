@@ -101,6 +101,8 @@ std::string exchange(int input_fd, std::string_view input, int output_fd) {
   SigpipeHeld held;
   std::size_t written = 0;
   if (input.empty()) close_fd(input_fd);
+  // A blocking write of more than the pipe holds would wait for the reader to take it all.
+  if (input_fd >= 0) fcntl(input_fd, F_SETFL, fcntl(input_fd, F_GETFL) | O_NONBLOCK);
   char chunk[65536];
   while (output_fd >= 0) {
     pollfd fds[2] = {{output_fd, POLLIN, 0}, {input_fd, POLLOUT, 0}};

@@ -16,13 +16,6 @@ constexpr const char* kRecognitionPath = "//server_api";
 constexpr const char* kSynthesisPath = "/text2audio";
 constexpr const char* kChatPath = "/api.php";
 
-// Bytes a terminal could act on are shown as "?".
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
-  return shown;
-}
-
 }  // namespace
 
 StandInServices::StandInServices(StandInConfig config, Log log)
@@ -48,7 +41,7 @@ void StandInServices::serve(LoopbackServer& server, const std::string& path,
         endpoint(config, request, response);
         // The server library fills in 200 only after the handler returns.
         if (log_) {
-          log_(printable(request.method) + " " + printable(request.path) + " " +
+          log_(request.method + " " + request.path + " " +
                std::to_string(response.status == -1 ? 200 : response.status));
         }
       });

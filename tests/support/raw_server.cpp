@@ -127,4 +127,8 @@ std::string http_reply(std::string_view status_line, std::string_view body,
   return reply;
 }
 
+RawServer::Handler replying(std::string reply) {
+  return [reply = std::move(reply)](const RawRequest&) { return RawReply{reply}; };
+}
+
 }  // namespace lilan::test

@@ -60,6 +60,9 @@ class RawServer {
   std::thread acceptor_;
 };
 
+// A handler that answers every request with the same bytes.
+RawServer::Handler replying(std::string reply);
+
 // A whole HTTP/1.1 reply with Content-Length, for handlers that need nothing unusual.
 std::string http_reply(std::string_view status_line, std::string_view body,
                        std::string_view extra_header_lines = "");

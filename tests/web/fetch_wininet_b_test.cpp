@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/config.h"
+#include "support/bytes.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
@@ -18,12 +19,8 @@ using test::LoopbackServer;
 using test::RawReply;
 using test::RawRequest;
 using test::RawServer;
-
-std::string text_of(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-RawServer::Handler replying(std::string reply) {
-  return [reply](const RawRequest&) { return RawReply{reply}; };
-}
+using test::replying;
+using test::text_of;
 
 TEST(FetchWinInetBTest, TheChatRequestSendsTheDefaultHeaderTextDirectly) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "\xE4\xBD\xA0\xE5\xA5\xBD")));  // 你好

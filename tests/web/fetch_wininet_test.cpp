@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/config.h"
+#include "support/bytes.h"
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
@@ -14,19 +15,15 @@
 namespace lilan {
 namespace {
 
+using test::bytes_of;
+using test::replying;
+using test::text_of;
 using namespace std::chrono_literals;
 using test::http_reply;
 using test::LoopbackServer;
 using test::RawReply;
 using test::RawRequest;
 using test::RawServer;
-
-std::string text_of(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
-
-RawServer::Handler replying(std::string reply) {
-  return [reply](const RawRequest&) { return RawReply{reply}; };
-}
 
 std::string default_header_text(const std::string& url) {
   return "Referer: " + url +

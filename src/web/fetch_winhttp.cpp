@@ -11,13 +11,13 @@
 #include "platform/win32/winhttp.h"
 #include "script/regex_matcher.h"
 #include "text/byte_set_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
+#include "text/value_conversion.h"
 #include "web/code_page_winhttp.h"
 #include "web/cookie_jar_winhttp.h"
 #include "web/declared_charset.h"
 #include "web/marker_texts_winhttp.h"
-#include "text/text_array.h"
-#include "text/text_ops.h"
-#include "text/value_conversion.h"
 
 namespace lilan {
 namespace {
@@ -118,7 +118,9 @@ GbkText header_block(const GbkText& headers, const GbkText& cookies) {
     if (text_find(block, entry.test, 1, entry.ignore_case) < 1) block += entry.line;
   }
   if (text_find(block, "Cookie: ", 1, true) < 1 && !cookies.empty()) {
-    block += text_concat("Cookie: ", cookies, "\r\n");
+    // A line break inside the jar would end the Cookie line and start one of the jar's making.
+    block +=
+        text_concat("Cookie: ", text_replace(text_replace(cookies, "\r", ""), "\n", ""), "\r\n");
   }
   return block;
 }

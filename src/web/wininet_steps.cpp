@@ -50,7 +50,10 @@ void complete_request_headers(GbkText& headers, std::string_view url, std::strin
   if (text_find(headers, "Content-Type:") == -1) {
     headers += "\r\nContent-Type: application/x-www-form-urlencoded";
   }
-  if (!cookies.empty()) headers += text_concat("\r\nCookie: ", cookies);
+  // A line break inside the jar would end the Cookie line and start one of the jar's making.
+  if (!cookies.empty()) {
+    headers += text_concat("\r\nCookie: ", text_replace(text_replace(cookies, "\r", ""), "\n", ""));
+  }
 }
 
 ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_view data,

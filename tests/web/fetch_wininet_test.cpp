@@ -201,6 +201,27 @@ TEST(FetchWinInetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
   EXPECT_EQ(jar, "t=2; s=1");
 }
 
+// A Set-Cookie value holding a bare CR, as a hostile server sends it.
+const std::string kInjectingCookies =
+    "Set-Cookie: a=1\rX-Injected: yes; Path=/\r\nSet-Cookie: c=3; Path=/\r\n";
+
+TEST(FetchWinInetTest, CookiesHoldingLineBreaksStayOutOfTheJarAndTheRepeat) {
+  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
+  RawServer first(replying(http_reply(
+      "HTTP/1.1 301 Moved Permanently", "",
+      kInjectingCookies + "Location: http://127.0.0.1:" + std::to_string(target.port()) + "\r\n")));
+  GbkText jar = "s=1\r\nX-Injected: yes";
+  fetch_wininet({.url = first.url("/p"), .cookies = &jar, .no_redirect = 1});
+
+  const RawRequest request = first.requests().at(0);
+  EXPECT_EQ(request.header_count("X-Injected"), 0u);
+  EXPECT_EQ(request.header("Cookie"), "s=1X-Injected: yes");
+  const RawRequest repeat = target.requests().at(0);
+  EXPECT_EQ(repeat.header_count("X-Injected"), 0u);
+  EXPECT_EQ(repeat.header_count("Cookie"), 1u);
+  EXPECT_EQ(repeat.header("Cookie"), "c=3; s=1X-Injected:yes");
+}
+
 TEST(FetchWinInetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
   const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
@@ -262,6 +283,28 @@ TEST(FetchWinInetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
   EXPECT_EQ(returned_cookies, "");
   EXPECT_EQ(jar, "");
   EXPECT_EQ(location, std::string(5000, ' '));
+}
+
+// WinInet would take these answers; the engine behind the stand-in refuses them before their
+// body, so only the headers follow the rule for headers over the buffer.
+TEST(FetchWinInetTest, HeadersTheEngineRefusesLeaveSpacesAndNoCookie) {
+  std::string huge = "Set-Cookie: small=1\r\n";
+  for (int i = 0; i < 400; ++i)
+    huge += "X-" + std::to_string(i) + ": " + std::string(1000, 'c') + "\r\n";
+  for (const std::string& extra : {std::string("Set-Cookie: small=1\r\nNo colon here\r\n"), huge}) {
+    RawServer server(replying(http_reply("HTTP/1.1 200 OK", "body", extra)));
+    GbkText jar, returned_headers, returned_cookies = "x", location;
+    const ByteSet body = fetch_wininet({.url = server.url("/"),
+                                        .cookies = &jar,
+                                        .returned_cookies = &returned_cookies,
+                                        .location = &location,
+                                        .returned_headers = &returned_headers});
+    EXPECT_EQ(text_of(body), "");
+    EXPECT_EQ(returned_headers, std::string(5000, ' '));
+    EXPECT_EQ(returned_cookies, "");
+    EXPECT_EQ(jar, "");
+    EXPECT_EQ(location, std::string(5000, ' '));
+  }
 }
 
 TEST(FetchWinInetTest, AnUnreachableHostGivesTheEmptyBody) {

@@ -25,6 +25,7 @@ stop() {
 }
 trap stop EXIT
 
+chmod 755 "$work"  # the workers may run as another user
 mkdir -p "$work/www" "$work/temp"
 head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 'x' > "$work/www/body"
 head -c 300 /dev/zero | tr '\0' 's' > "$work/www/small"
@@ -86,6 +87,7 @@ for scheme in http https; do
     times[curl]+=" $(awk "BEGIN {print $t1 - $t0}")"
     for r in "${routines[@]}"; do
       t0=$(now); out=$("$client" "$r" "$url" "$work/cert.pem"); t1=$(now)
+      grep -q "bytes=$((body_kib * 1024)) " <<< "$out" || { echo "$r: $out" >&2; exit 1; }
       times[$r]+=" $(awk "BEGIN {print $t1 - $t0}")"
       rss=$(sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p' <<< "$out")
       [ "$rss" -gt "${peak[$r]}" ] && peak[$r]=$rss

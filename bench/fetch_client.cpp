@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> taken = Clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("bytes=%zu text_bytes=%zu seconds=%.3f maxrss_kib=%ld\n", got.bytes,
-                got.text_bytes, taken.count(), usage.ru_maxrss);
+    std::printf("bytes=%zu text_bytes=%zu seconds=%.3f maxrss_kib=%ld\n", got.bytes, got.text_bytes,
+                taken.count(), usage.ru_maxrss);
     return got.bytes == 0 ? 1 : 0;
   }
   std::vector<double> ms;

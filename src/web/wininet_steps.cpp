@@ -73,9 +73,9 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
     ByteSet buffer = zero_bytes(WININET_READ_CHUNK);
     InternetReadFile(request, buffer.data(), WININET_READ_CHUNK, &count);
     if (count == 0) break;
-    const ByteSet chunk = bytes_left(buffer, static_cast<std::int32_t>(count));
-    platform::reserve_for_append(body, chunk.size());
-    body.insert(body.end(), chunk.begin(), chunk.end());
+    // The first count bytes of the buffer (bytes_left), appended without a copy of their own.
+    platform::reserve_for_append(body, count);
+    body.insert(body.end(), buffer.begin(), buffer.begin() + count);
   }
   return body;
 }

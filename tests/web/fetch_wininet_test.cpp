@@ -269,41 +269,38 @@ TEST(FetchWinInetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
   EXPECT_EQ(location, "http://127.0.0.1:" + std::to_string(port));
 }
 
-TEST(FetchWinInetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
-  const std::string big = "Set-Cookie: small=1\r\nX-Big: " + std::string(5200, 'c') + "\r\n";
-  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "still here", big)));
-  GbkText jar, returned_headers, returned_cookies = "x", location;
-  const ByteSet body = fetch_wininet({.url = server.url("/"),
-                                      .cookies = &jar,
-                                      .returned_cookies = &returned_cookies,
-                                      .location = &location,
-                                      .returned_headers = &returned_headers});
-  EXPECT_EQ(text_of(body), "still here");
-  EXPECT_EQ(returned_headers, std::string(5000, ' '));
-  EXPECT_EQ(returned_cookies, "");
-  EXPECT_EQ(jar, "");
-  EXPECT_EQ(location, std::string(5000, ' '));
-}
+struct OversizedHeadersCase {
+  const char* what;
+  std::string extra_lines;
+  std::string body;
+};
 
-// WinInet would take these answers; the engine behind the stand-in refuses them before their
-// body, so only the headers follow the rule for headers over the buffer.
-TEST(FetchWinInetTest, HeadersTheEngineRefusesLeaveSpacesAndNoCookie) {
+// WinInet takes every one of these answers. The engine behind the stand-in refuses the last
+// two before their body, so for them only the headers follow the rule.
+TEST(FetchWinInetTest, HeadersOverTheBufferLeaveSpacesAndNoCookie) {
   std::string huge = "Set-Cookie: small=1\r\n";
-  for (int i = 0; i < 400; ++i)
+  for (int i = 0; i < 400; ++i) {
     huge += "X-" + std::to_string(i) + ": " + std::string(1000, 'c') + "\r\n";
-  for (const std::string& extra : {std::string("Set-Cookie: small=1\r\nNo colon here\r\n"), huge}) {
-    RawServer server(replying(http_reply("HTTP/1.1 200 OK", "body", extra)));
+  }
+  const OversizedHeadersCase cases[] = {
+      {"over the buffer", "Set-Cookie: small=1\r\nX-Big: " + std::string(5200, 'c') + "\r\n",
+       "still here"},
+      {"a line without a colon", "Set-Cookie: small=1\r\nNo colon here\r\n", ""},
+      {"over the engine's limit", huge, ""},
+  };
+  for (const OversizedHeadersCase& c : cases) {
+    RawServer server(replying(http_reply("HTTP/1.1 200 OK", "still here", c.extra_lines)));
     GbkText jar, returned_headers, returned_cookies = "x", location;
     const ByteSet body = fetch_wininet({.url = server.url("/"),
                                         .cookies = &jar,
                                         .returned_cookies = &returned_cookies,
                                         .location = &location,
                                         .returned_headers = &returned_headers});
-    EXPECT_EQ(text_of(body), "");
-    EXPECT_EQ(returned_headers, std::string(5000, ' '));
-    EXPECT_EQ(returned_cookies, "");
-    EXPECT_EQ(jar, "");
-    EXPECT_EQ(location, std::string(5000, ' '));
+    EXPECT_EQ(text_of(body), c.body) << c.what;
+    EXPECT_EQ(returned_headers, std::string(5000, ' ')) << c.what;
+    EXPECT_EQ(returned_cookies, "") << c.what;
+    EXPECT_EQ(jar, "") << c.what;
+    EXPECT_EQ(location, std::string(5000, ' ')) << c.what;
   }
 }
 

@@ -1,6 +1,6 @@
 // The notification-area icon on a real desktop tray: a private X server (Xvfb) with a small
 // panel (trayer) that holds the system tray and starts after the icon was added. The icon is
-// shown there with its tooltip, a real pointer click on it reaches the window procedure, and
+// shown there with its tooltip, real pointer clicks on it reach the window procedure, and
 // a screenshot of the panel is saved.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -78,7 +78,7 @@ QImage program_like_icon() {
   return image;
 }
 
-TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversARealClick) {
+TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   std::optional<test::ChildProcess> xvfb;
@@ -152,18 +152,34 @@ TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversARealClick) {
   EXPECT_GT(drawn.red(), 180) << "the red disc of the window's small icon";
   EXPECT_LT(drawn.green(), 90);
 
-  window.clear();
-  test::ChildProcess click({"xdotool", "click", "1"}, {});
-  const auto clicked = [&window] {
-    return !window.received(TRAY_CALLBACK_MESSAGE).empty() &&
-           window.received(TRAY_CALLBACK_MESSAGE).back().lparam == win32::WM_LBUTTONUP;
+  // Real clicks on the icon reach the window as the shell reports them: the icon's callback
+  // message with the icon's id and the mouse messages. A double click starts as a click.
+  struct Click {
+    std::vector<std::string> command;
+    std::vector<win32::LPARAM> reported;
   };
-  EXPECT_TRUE(pump_until(clicked, std::chrono::seconds(10)));
-  EXPECT_EQ(window.received(TRAY_CALLBACK_MESSAGE),
-            (std::vector<test::ReceivedMessage>{
-                {window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, win32::WM_LBUTTONDOWN},
-                {window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, win32::WM_LBUTTONUP},
-            }));
+  const Click clicks[] = {
+      {{"xdotool", "click", "1"}, {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP}},
+      {{"xdotool", "click", "3"}, {win32::WM_RBUTTONDOWN, win32::WM_RBUTTONUP}},
+      {{"xdotool", "click", "--repeat", "2", "--delay", "80", "1"},
+       {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP, win32::WM_LBUTTONDBLCLK, win32::WM_LBUTTONUP}},
+  };
+  for (const Click& click : clicks) {
+    window.clear();
+    test::ChildProcess clicking(click.command, {});
+    const auto all_reported = [&window, &click] {
+      return window.received(TRAY_CALLBACK_MESSAGE).size() >= click.reported.size();
+    };
+    EXPECT_TRUE(pump_until(all_reported, std::chrono::seconds(10))) << click.command.back();
+    pump_until([] { return false; }, std::chrono::milliseconds(300));  // nothing more comes
+    std::vector<test::ReceivedMessage> expected;
+    for (const win32::LPARAM message : click.reported) {
+      expected.push_back({window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, message});
+    }
+    EXPECT_EQ(window.received(TRAY_CALLBACK_MESSAGE), expected) << click.command.back();
+    // The next click must not join this one into a double click.
+    pump_until([] { return false; }, std::chrono::milliseconds(600));
+  }
 
   EXPECT_EQ(tray.remove(), 1);
   EXPECT_EQ(platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID), nullptr);

@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "web/cookie_items.h"
-#include "web/cookie_jar.h"
+#include "platform/out_arg.h"
 #include "text/text_array.h"
 #include "text/text_ops.h"
+#include "web/cookie_items.h"
+#include "web/cookie_jar.h"
 
 namespace lilan {
 namespace {
@@ -41,15 +42,12 @@ void take_received(CookiePairs& stored, const CookiePairs& received) {
 }  // namespace
 
 GbkText merge_cookies_winhttp(GbkText* jar, GbkText* received) {
-  GbkText local_jar;
-  GbkText local_received;
-  GbkText& jar_text = jar != nullptr ? *jar : local_jar;
-  GbkText& received_text = received != nullptr ? *received : local_received;
-  jar_text = text_remove_spaces(jar_text);
-  received_text = text_remove_spaces(received_text);
-  if (text_compare(received_text, "") == 0) return jar_text;
-  CookiePairs stored = pairs_of(jar_text);
-  take_received(stored, pairs_of(received_text));
+  const OutArg<GbkText> jar_text(jar), received_text(received);
+  *jar_text = text_remove_spaces(*jar_text);
+  *received_text = text_remove_spaces(*received_text);
+  if (text_compare(*received_text, "") == 0) return *jar_text;
+  CookiePairs stored = pairs_of(*jar_text);
+  take_received(stored, pairs_of(*received_text));
   GbkText merged;
   for (std::size_t i = 0; i < stored.names.size(); ++i) {
     const GbkText& name = stored.names[i];
@@ -57,8 +55,8 @@ GbkText merge_cookies_winhttp(GbkText* jar, GbkText* received) {
     if (value == "deleted" || name.empty() || value.empty()) continue;
     merged.append(name).append("=").append(value).append(";");
   }
-  jar_text = merged;
-  return jar_text;
+  *jar_text = merged;
+  return *jar_text;
 }
 
 GbkText cookie_name_winhttp(std::string_view item) { return detail::cookie_item_name(item); }

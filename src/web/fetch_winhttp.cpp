@@ -7,17 +7,19 @@
 #include <utility>
 
 #include "platform/buffer_growth.h"
+#include "platform/out_arg.h"
 #include "platform/runtime/events.h"
+#include "platform/win32/internet_handle.h"
 #include "platform/win32/winhttp.h"
 #include "script/regex_matcher.h"
 #include "text/byte_set_ops.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
+#include "text/value_conversion.h"
 #include "web/code_page_winhttp.h"
 #include "web/cookie_jar_winhttp.h"
 #include "web/declared_charset.h"
 #include "web/marker_texts_winhttp.h"
-#include "text/text_array.h"
-#include "text/text_ops.h"
-#include "text/value_conversion.h"
 
 namespace lilan {
 namespace {
@@ -38,21 +40,6 @@ GbkText part_text(const char16_t* part, DWORD length) {
   return utf16_bytes_to_text(
       bytes_from_memory(part, static_cast<std::int32_t>(length * sizeof(char16_t))));
 }
-
-// The session, connection and request, closed in reverse order on every path, null ones too.
-struct FetchHandles {
-  HINTERNET session = 0;
-  HINTERNET connection = 0;
-  HINTERNET request = 0;
-  FetchHandles() = default;
-  FetchHandles(const FetchHandles&) = delete;
-  FetchHandles& operator=(const FetchHandles&) = delete;
-  ~FetchHandles() {
-    WinHttpCloseHandle(request);
-    WinHttpCloseHandle(connection);
-    WinHttpCloseHandle(session);
-  }
-};
 
 struct CrackedUrl {
   GbkText host;
@@ -124,7 +111,7 @@ GbkText header_block(const GbkText& headers, const GbkText& cookies) {
 }
 
 // Steps 2 to 15: the request up to its response. A failure text, or empty on success.
-std::string_view open_and_send(const FetchWinHttpArgs& args, FetchHandles& h) {
+std::string_view open_and_send(const FetchWinHttpArgs& args, WinHttpHandles& h) {
   if (!WinHttpCheckPlatform()) return FETCH_ERROR_NO_WINHTTP;
   CrackedUrl url;
   if (!crack_url(args.url, &url)) return FETCH_ERROR_BAD_URL;
@@ -134,56 +121,56 @@ std::string_view open_and_send(const FetchWinHttpArgs& args, FetchHandles& h) {
       proxy.empty() ? GbkText() : (url.secure ? proxy : text_concat("http=", proxy));
   const DWORD access =
       proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-  h.session = WinHttpOpen(nullptr, access, to_utf16(proxy_name).c_str(), nullptr, 0);
-  if (h.session == 0) return FETCH_ERROR_OPEN;
-  h.connection = WinHttpConnect(h.session, to_utf16(url.host).c_str(), url.port, 0);
-  if (h.connection == 0) return FETCH_ERROR_CONNECTION;
-  h.request = WinHttpOpenRequest(h.connection, verb_for(args.method.value_or(METHOD_GET)),
-                                 url.request_path.c_str(), nullptr, nullptr, nullptr,
-                                 url.secure ? WINHTTP_FLAG_SECURE : 0);
-  if (h.request == 0) return FETCH_ERROR_REQUEST;
+  h.session.reset(WinHttpOpen(nullptr, access, to_utf16(proxy_name).c_str(), nullptr, 0));
+  if (h.session.get() == 0) return FETCH_ERROR_OPEN;
+  h.connection.reset(WinHttpConnect(h.session.get(), to_utf16(url.host).c_str(), url.port, 0));
+  if (h.connection.get() == 0) return FETCH_ERROR_CONNECTION;
+  h.request.reset(WinHttpOpenRequest(h.connection.get(), verb_for(args.method.value_or(METHOD_GET)),
+                                     url.request_path.c_str(), nullptr, nullptr, nullptr,
+                                     url.secure ? WINHTTP_FLAG_SECURE : 0));
+  if (h.request.get() == 0) return FETCH_ERROR_REQUEST;
 
   // Beyond 24 days the milliseconds would overflow; such a limit is the longest one instead.
   const std::int64_t seconds = args.timeout_seconds.value_or(0);
   const auto t = seconds > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(
                                    seconds * 1000, std::numeric_limits<std::int32_t>::max()))
                              : FETCH_DEFAULT_TIMEOUT_MS;
-  if (!WinHttpSetTimeouts(h.request, t, t, t, t)) return FETCH_ERROR_TIMEOUTS;
+  if (!WinHttpSetTimeouts(h.request.get(), t, t, t, t)) return FETCH_ERROR_TIMEOUTS;
 
   const auto set_credentials = [&](DWORD target, const OptionalArg<GbkText>& user,
                                    const OptionalArg<GbkText>& password) {
     const GbkText u = user.value_or(""), p = password.value_or("");
     return u.empty() || p.empty() ||
-           WinHttpSetCredentials(h.request, target, WINHTTP_AUTH_SCHEME_BASIC, to_utf16(u).c_str(),
-                                 to_utf16(p).c_str(), nullptr);
+           WinHttpSetCredentials(h.request.get(), target, WINHTTP_AUTH_SCHEME_BASIC,
+                                 to_utf16(u).c_str(), to_utf16(p).c_str(), nullptr);
   };
   if (!set_credentials(WINHTTP_AUTH_TARGET_SERVER, args.user, args.password) ||
       !set_credentials(WINHTTP_AUTH_TARGET_PROXY, args.proxy_user, args.proxy_password)) {
     return FETCH_ERROR_CREDENTIALS;
   }
   const DWORD no_cookies = WINHTTP_DISABLE_COOKIES;
-  if (!WinHttpSetOption(h.request, WINHTTP_OPTION_DISABLE_FEATURE, &no_cookies, 4)) {
+  if (!WinHttpSetOption(h.request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_cookies, 4)) {
     return FETCH_ERROR_COOKIE_OPTION;
   }
   const DWORD no_redirects = WINHTTP_DISABLE_REDIRECTS;
   if (args.no_redirect.value_or(0) != 0 &&
-      !WinHttpSetOption(h.request, WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects, 4)) {
+      !WinHttpSetOption(h.request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_redirects, 4)) {
     return FETCH_ERROR_REDIRECT_OPTION;
   }
 
   const GbkText jar = args.cookies ? *args.cookies : GbkText();
   const std::u16string block = to_utf16(header_block(args.headers.value_or(""), jar));
-  if (!WinHttpAddRequestHeaders(h.request, block.c_str(), static_cast<DWORD>(block.size()),
+  if (!WinHttpAddRequestHeaders(h.request.get(), block.c_str(), static_cast<DWORD>(block.size()),
                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
     return FETCH_ERROR_HEADERS;
   }
   const ByteSet body = value_to_bytes(args.data.value_or(""));
   const auto length = static_cast<DWORD>(body.size());
-  if (!WinHttpSendRequest(h.request, nullptr, 0, body.empty() ? nullptr : body.data(), length,
+  if (!WinHttpSendRequest(h.request.get(), nullptr, 0, body.empty() ? nullptr : body.data(), length,
                           length, 0)) {
     return FETCH_ERROR_SEND;
   }
-  if (!WinHttpReceiveResponse(h.request, nullptr)) return FETCH_ERROR_NO_RESPONSE;
+  if (!WinHttpReceiveResponse(h.request.get(), nullptr)) return FETCH_ERROR_NO_RESPONSE;
   return {};
 }
 
@@ -253,21 +240,16 @@ GbkText scan_header_lines(const GbkText& headers, GbkText& location) {
 }  // namespace
 
 GbkText fetch_winhttp(const FetchWinHttpArgs& args) {
-  // Omitted out-parameters are written to locals.
-  GbkText local_status, local_headers, local_cookies, local_location;
-  ByteSet local_bytes;
-  GbkText& status_text = args.status_text ? *args.status_text : local_status;
-  GbkText& returned_headers = args.returned_headers ? *args.returned_headers : local_headers;
-  GbkText& returned_cookies = args.returned_cookies ? *args.returned_cookies : local_cookies;
-  GbkText& location = args.location ? *args.location : local_location;
-  ByteSet& response_bytes = args.response_bytes ? *args.response_bytes : local_bytes;
+  const OutArg<GbkText> status_text(args.status_text), returned_headers(args.returned_headers),
+      returned_cookies(args.returned_cookies), location(args.location);
+  const OutArg<ByteSet> response_bytes(args.response_bytes);
 
   RegexMatcher matcher;
   matcher.init();
-  FetchHandles handles;
+  WinHttpHandles handles;
 
   if (const auto failure = open_and_send(args, handles); !failure.empty()) {
-    status_text = failure;
+    *status_text = failure;
     const bool quiet = failure == FETCH_ERROR_NO_WINHTTP || failure == FETCH_ERROR_CREDENTIALS ||
                        failure == FETCH_ERROR_COOKIE_OPTION ||
                        failure == FETCH_ERROR_REDIRECT_OPTION;
@@ -275,23 +257,23 @@ GbkText fetch_winhttp(const FetchWinHttpArgs& args) {
     return {};
   }
 
-  ByteSet received = read_body(handles.request, status_text);
+  ByteSet received = read_body(handles.request.get(), *status_text);
   GbkText raw;
-  if (!query_raw_headers(handles.request, &raw)) {
+  if (!query_raw_headers(handles.request.get(), &raw)) {
     platform::process_events();
     return {};
   }
-  returned_headers = raw;
-  status_text = status_of(raw);
-  returned_headers = text_replace(raw, "Set-Cookie", "Set-Cookie", {}, false);
+  *returned_headers = raw;
+  *status_text = status_of(raw);
+  *returned_headers = text_replace(raw, "Set-Cookie", "Set-Cookie", {}, false);
 
-  const GbkText cookie_list = scan_header_lines(returned_headers, location);
-  returned_cookies = text_left(cookie_list, text_length(cookie_list) - 2);
-  if (args.cookies) merge_cookies_winhttp(args.cookies, &returned_cookies);
+  const GbkText cookie_list = scan_header_lines(*returned_headers, *location);
+  *returned_cookies = text_left(cookie_list, text_length(cookie_list) - 2);
+  if (args.cookies) merge_cookies_winhttp(args.cookies, returned_cookies.get());
 
-  response_bytes = std::move(received);
-  GbkText body_text = value_to_text(response_bytes);
-  decode_declared_charset(matcher, response_bytes, &body_text);
+  *response_bytes = std::move(received);
+  GbkText body_text = value_to_text(*response_bytes);
+  decode_declared_charset(matcher, *response_bytes, &body_text);
 
   platform::process_events();
   return body_text;

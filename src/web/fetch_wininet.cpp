@@ -1,10 +1,11 @@
 #include "web/fetch_wininet.h"
 
+#include "platform/out_arg.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 #include "web/cookie_jar.h"
 #include "web/marker_texts.h"
 #include "web/request_method.h"
-#include "text/text_array.h"
-#include "text/text_ops.h"
 #include "web/url_parts.h"
 #include "web/wininet_steps.h"
 
@@ -49,38 +50,32 @@ void scan_headers(const GbkText& returned_headers, GbkText& location, GbkText& r
 }
 
 ByteSet fetch_wininet_repeating(const FetchWinInetArgs& args, int repeats) {
-  GbkText omitted_returned_cookies, omitted_headers, omitted_location, omitted_returned_headers;
-  ByteSet omitted_body_bytes;
-  GbkText& returned_cookies =
-      args.returned_cookies ? *args.returned_cookies : omitted_returned_cookies;
-  GbkText& headers = args.headers ? *args.headers : omitted_headers;
-  GbkText& location = args.location ? *args.location : omitted_location;
-  ByteSet& body_bytes = args.body_bytes ? *args.body_bytes : omitted_body_bytes;
-  GbkText& returned_headers =
-      args.returned_headers ? *args.returned_headers : omitted_returned_headers;
+  const OutArg<GbkText> returned_cookies(args.returned_cookies), headers(args.headers),
+      location(args.location), returned_headers(args.returned_headers);
+  const OutArg<ByteSet> body_bytes(args.body_bytes);
   const std::int32_t method = args.method.value_or(METHOD_GET);
   const std::string_view url = args.url;
 
   const char* verb = method == METHOD_POST ? "POST" : "GET";
-  const GbkText agent = choose_agent(headers);
+  const GbkText agent = choose_agent(*headers);
   const DWORD flags = request_flags(url, args.cookies != nullptr, args.no_redirect.value_or(0));
-  std::optional<WinInetRequest> opened = open_wininet_request(
+  std::optional<WinInetHandles> opened = open_wininet_request(
       agent, args.proxy, url_host(url, false, false), url_port(url), verb, url_path(url), flags);
   if (!opened) return {};
 
-  complete_request_headers(headers, url, args.cookies ? *args.cookies : GbkText());
-  ByteSet body = send_and_read_body(opened->request.get(), method, args.data.value_or(""), headers,
-                                    body_bytes);
-  returned_headers = read_raw_headers(opened->request.get());
+  complete_request_headers(*headers, url, args.cookies ? *args.cookies : GbkText());
+  ByteSet body = send_and_read_body(opened->request.get(), method, args.data.value_or(""), *headers,
+                                    *body_bytes);
+  *returned_headers = read_raw_headers(opened->request.get());
   opened.reset();
 
-  scan_headers(returned_headers, location, returned_cookies);
-  if (args.cookies) merge_cookies(args.cookies, &returned_cookies);
-  if (location.empty()) location = returned_headers;
+  scan_headers(*returned_headers, *location, *returned_cookies);
+  if (args.cookies) merge_cookies(args.cookies, returned_cookies.get());
+  if (location->empty()) *location = *returned_headers;
 
-  if (repeats < kMaxRepeats && text_between(returned_headers, "HTTP/1.1 ", " Moved") == "301") {
-    const GbkText new_url = text_concat(location, url_path(url));
-    location = "";
+  if (repeats < kMaxRepeats && text_between(*returned_headers, "HTTP/1.1 ", " Moved") == "301") {
+    const GbkText new_url = text_concat(*location, url_path(url));
+    *location = "";
     FetchWinInetArgs repeat = args;
     repeat.url = new_url;
     return fetch_wininet_repeating(repeat, repeats + 1);

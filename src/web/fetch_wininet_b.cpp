@@ -1,11 +1,12 @@
 #include "web/fetch_wininet_b.h"
 
+#include "platform/out_arg.h"
+#include "text/text_array.h"
+#include "text/text_ops.h"
 #include "web/code_page_wininet_b.h"
 #include "web/cookie_jar_b.h"
 #include "web/marker_texts_b.h"
 #include "web/request_method.h"
-#include "text/text_array.h"
-#include "text/text_ops.h"
 #include "web/url_parts_b.h"
 #include "web/wininet_steps.h"
 
@@ -48,37 +49,29 @@ void scan_headers_b(const GbkText& returned_headers, GbkText& location, GbkText&
 }  // namespace
 
 ByteSet fetch_wininet_b(const FetchWinInetArgs& args) {
-  GbkText omitted_cookies, omitted_returned_cookies, omitted_headers, omitted_location,
-      omitted_returned_headers;
-  ByteSet omitted_body_bytes;
-  GbkText& cookies = args.cookies ? *args.cookies : omitted_cookies;
-  GbkText& returned_cookies =
-      args.returned_cookies ? *args.returned_cookies : omitted_returned_cookies;
-  GbkText& headers = args.headers ? *args.headers : omitted_headers;
-  GbkText& location = args.location ? *args.location : omitted_location;
-  ByteSet& body_bytes = args.body_bytes ? *args.body_bytes : omitted_body_bytes;
-  GbkText& returned_headers =
-      args.returned_headers ? *args.returned_headers : omitted_returned_headers;
+  const OutArg<GbkText> cookies(args.cookies), returned_cookies(args.returned_cookies),
+      headers(args.headers), location(args.location), returned_headers(args.returned_headers);
+  const OutArg<ByteSet> body_bytes(args.body_bytes);
   const std::int32_t method = args.method.value_or(METHOD_GET);
   const std::string_view url = args.url;
 
   const char* verb = method == METHOD_POST ? "POST" : "GET";
-  const GbkText agent = choose_agent_b(headers);
+  const GbkText agent = choose_agent_b(*headers);
   const DWORD flags = request_flags_b(url, args.no_redirect.value_or(0));
-  std::optional<WinInetRequest> opened =
+  std::optional<WinInetHandles> opened =
       open_wininet_request(agent, args.proxy, url_host_b(url, false, false), url_port_b(url), verb,
                            url_path_b(url), flags);
   if (!opened) return {};
 
-  complete_request_headers(headers, url, cookies);
-  ByteSet body = send_and_read_body(opened->request.get(), method, args.data.value_or(""), headers,
-                                    body_bytes);
-  returned_headers = read_raw_headers(opened->request.get());
+  complete_request_headers(*headers, url, *cookies);
+  ByteSet body = send_and_read_body(opened->request.get(), method, args.data.value_or(""), *headers,
+                                    *body_bytes);
+  *returned_headers = read_raw_headers(opened->request.get());
   opened.reset();
 
-  scan_headers_b(returned_headers, location, returned_cookies);
-  merge_cookies_b(&cookies, &returned_cookies);
-  if (location.empty()) location = returned_headers;
+  scan_headers_b(*returned_headers, *location, *returned_cookies);
+  merge_cookies_b(cookies.get(), returned_cookies.get());
+  if (location->empty()) *location = *returned_headers;
   return body;
 }
 

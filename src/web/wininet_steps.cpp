@@ -16,28 +16,25 @@ constexpr std::string_view kHttpProxyPrefix = "http=";
 
 }  // namespace
 
-WinInetHandle::~WinInetHandle() {
-  if (handle_ != 0) InternetCloseHandle(handle_);
-}
-
-std::optional<WinInetRequest> open_wininet_request(const GbkText& agent,
+std::optional<WinInetHandles> open_wininet_request(const GbkText& agent,
                                                    OptionalArg<std::string_view> proxy,
                                                    const GbkText& host, std::int32_t port,
                                                    const char* verb, const GbkText& path,
                                                    DWORD flags) {
   const GbkText proxy_list = proxy ? text_concat(kHttpProxyPrefix, *proxy) : GbkText();
-  WinInetHandle internet(
+  WinInetHandles h;
+  h.session.reset(
       proxy ? InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy_list.c_str(), "", 0)
             : InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  if (internet.get() == 0) return std::nullopt;
-  WinInetHandle connection(InternetConnectA(internet.get(), host.c_str(),
-                                            static_cast<INTERNET_PORT>(port), nullptr, nullptr,
-                                            INTERNET_SERVICE_HTTP, 0, 0));
-  if (connection.get() == 0) return std::nullopt;
-  WinInetHandle request(HttpOpenRequestA(connection.get(), verb, path.c_str(), "HTTP/1.1", nullptr,
-                                         nullptr, flags, 0));
-  if (request.get() == 0) return std::nullopt;
-  return WinInetRequest{std::move(internet), std::move(connection), std::move(request)};
+  if (h.session.get() == 0) return std::nullopt;
+  h.connection.reset(InternetConnectA(h.session.get(), host.c_str(),
+                                      static_cast<INTERNET_PORT>(port), nullptr, nullptr,
+                                      INTERNET_SERVICE_HTTP, 0, 0));
+  if (h.connection.get() == 0) return std::nullopt;
+  h.request.reset(HttpOpenRequestA(h.connection.get(), verb, path.c_str(), "HTTP/1.1", nullptr,
+                                   nullptr, flags, 0));
+  if (h.request.get() == 0) return std::nullopt;
+  return h;
 }
 
 void complete_request_headers(GbkText& headers, std::string_view url, std::string_view cookies) {

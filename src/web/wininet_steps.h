@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "platform/types.h"
+#include "platform/win32/internet_handle.h"
 #include "platform/win32/wininet.h"
 
 namespace lilan {
@@ -15,37 +15,14 @@ namespace lilan {
 inline constexpr std::int32_t WININET_READ_CHUNK = 1024;
 inline constexpr std::int32_t WININET_HEADER_BUFFER = 5000;
 
-// Closes a WinInet handle when it goes out of scope.
-class WinInetHandle {
- public:
-  explicit WinInetHandle(win32::HINTERNET handle) : handle_(handle) {}
-  ~WinInetHandle();
-  WinInetHandle(const WinInetHandle&) = delete;
-  WinInetHandle& operator=(const WinInetHandle&) = delete;
-  WinInetHandle(WinInetHandle&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
-  WinInetHandle& operator=(WinInetHandle&&) = delete;
-
-  win32::HINTERNET get() const { return handle_; }
-
- private:
-  win32::HINTERNET handle_;
-};
-
-// Members close in reverse order: the request first, the Internet handle last.
-struct WinInetRequest {
-  WinInetHandle internet;
-  WinInetHandle connection;
-  WinInetHandle request;
-};
-
 // Opens the Internet handle (direct, or the proxy list "http=" and proxy with an empty bypass
 // list), the connection and the request; nullopt when one of them fails, with the handles
 // opened so far closed again.
-std::optional<WinInetRequest> open_wininet_request(const GbkText& agent,
-                                                   OptionalArg<std::string_view> proxy,
-                                                   const GbkText& host, std::int32_t port,
-                                                   const char* verb, const GbkText& path,
-                                                   win32::DWORD flags);
+std::optional<win32::WinInetHandles> open_wininet_request(const GbkText& agent,
+                                                          OptionalArg<std::string_view> proxy,
+                                                          const GbkText& host, std::int32_t port,
+                                                          const char* verb, const GbkText& path,
+                                                          win32::DWORD flags);
 
 // Appends the default Referer, Accept, Accept-Language and Content-Type lines that the text
 // lacks (case-sensitive tests), then the jar as a Cookie line when it is not empty.

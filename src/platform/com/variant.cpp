@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "platform/win32/code_pages.h"
 
 namespace lilan::platform {
@@ -24,12 +25,6 @@ std::u16string number_text(double number) {
   return ascii_to_utf16(buffer);
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A decimal number, as a string converts to one: no hexadecimal, infinity or NaN spellings.
 std::optional<double> parse_number(const std::u16string& text) {
   std::string ascii;
@@ -45,16 +40,6 @@ std::optional<double> parse_number(const std::u16string& text) {
   const double number = std::strtod(trimmed.c_str(), &end);
   if (end != trimmed.c_str() + trimmed.size()) return std::nullopt;
   return number;
-}
-
-bool equals_ignoring_case(const std::u16string& text, std::string_view ascii) {
-  if (text.size() != ascii.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    const char16_t lower = unit >= u'A' && unit <= u'Z' ? unit + 32 : unit;
-    if (lower != static_cast<char16_t>(ascii[i])) return false;
-  }
-  return true;
 }
 
 // An object converts through its default value, which is never an object itself.
@@ -127,8 +112,8 @@ std::optional<std::int32_t> variant_change_to_int32(const Variant& value) {
 std::optional<bool> variant_change_to_bool(const Variant& value) {
   if (const auto plain = default_value_of(value)) return variant_change_to_bool(*plain);
   if (const auto* text = value.as_string()) {
-    if (equals_ignoring_case(*text, "true")) return true;
-    if (equals_ignoring_case(*text, "false")) return false;
+    if (ascii_iequals(*text, "true")) return true;
+    if (ascii_iequals(*text, "false")) return false;
   }
   const auto number = variant_change_to_number(value);
   if (!number) return std::nullopt;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 
 #include "platform/types.h"
 
@@ -19,6 +21,12 @@ ByteSet file_read_all(const GbkText& path);
 // temporary file in the same folder that is renamed over the target, so a failed write gives
 // false and leaves the previous file whole.
 bool file_write_all(const GbkText& path, const ByteSet& bytes);
+
+// The same replacement for a file already mapped, from pieces written one after another (the
+// recorder saves its header and its captured blocks without first joining them). False, with
+// the temporary file removed and the target untouched, when any step fails.
+bool write_file_replacing(const std::filesystem::path& target,
+                          std::span<const std::span<const std::uint8_t>> pieces);
 
 }  // namespace lilan::platform
 

@@ -11,6 +11,10 @@ namespace lilan::platform {
 template <typename T>
 class HandleTable {
  public:
+  // The first handle is base + 4; tables of different kinds take different bases, so a handle
+  // of one kind is not mistaken for a live handle of another.
+  explicit HandleTable(std::uint32_t base = 0x00CC0000) : next_(base) {}
+
   // 0 only when every value is in use.
   std::uint32_t add(T item) {
     for (std::uint32_t tries = 0; tries < 0x3FFFFFFF; ++tries) {
@@ -33,7 +37,7 @@ class HandleTable {
 
  private:
   std::map<std::uint32_t, T> items_;
-  std::uint32_t next_ = 0x00CC0000;
+  std::uint32_t next_;
 };
 
 }  // namespace lilan::platform

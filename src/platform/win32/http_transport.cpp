@@ -8,7 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "platform/config.h"
+#include "platform/win32/percent_escape.h"
 
 namespace lilan::platform {
 
@@ -33,19 +35,6 @@ struct MultiDeleter {
   void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-std::string_view trim_blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string_view header_name(std::string_view line) {
   const auto colon = line.find(':');
@@ -182,24 +171,6 @@ void set_redirects(CURL* curl, const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure_only ? "https" : "http,https");
 }
 
-// A request line cannot carry spaces or control bytes; the engine would refuse such a URL.
-std::string escape_unsendable(std::string_view url) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  escaped.reserve(url.size());
-  for (const char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F) {
-      escaped += '%';
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0xF];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting) {
   switch (code) {
     case CURLE_OK:
@@ -319,7 +290,7 @@ class Transfer {
 Transfer::Transfer(const HttpRequest& request, bool stream)
     : request_(request),
       stream_(stream),
-      url_(escape_unsendable(request.url)),
+      url_(percent_escape(request.url, EscapeBytes::unsendable)),
       agent_(without_cr_lf(request.agent)),
       proxy_url_(request.proxy ? "http://" + *request.proxy : std::string()),
       header_lines_(without_line_breaks(request.header_lines)),

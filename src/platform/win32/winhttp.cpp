@@ -13,10 +13,13 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/http_transport.h"
+#include "platform/win32/percent_escape.h"
 #include "platform/win32/proxy_list.h"
+#include "platform/win32/raw_headers.h"
 
 namespace lilan::win32 {
 namespace {
@@ -99,13 +102,6 @@ std::string to_utf8(std::u16string_view text) {
   return out;
 }
 
-bool equals_ignoring_case(std::u16string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char y) {
-           const auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-           return lower(x) == lower(static_cast<unsigned char>(y));
-         });
-}
-
 // ---- WinHttpCrackUrl ----
 
 struct UrlPart {
@@ -134,31 +130,7 @@ std::optional<INTERNET_PORT> parse_port(std::u16string_view digits) {
 
 // WinHttp sends a path's non-ASCII characters as escaped UTF-8, and so do we.
 std::string escaped_path(std::u16string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : to_utf8(path)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-         });
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
+  return platform::percent_escape(to_utf8(path), platform::EscapeBytes::and_non_ascii);
 }
 
 // One header line under ADD | REPLACE: replaces the first of its name, or adds it; an empty
@@ -166,11 +138,13 @@ std::string_view trimmed(std::string_view text) {
 bool apply_header_line(std::vector<std::pair<std::string, std::string>>& headers,
                        std::string_view line) {
   const auto colon = line.find(':');
-  if (colon == std::string_view::npos || trimmed(line.substr(0, colon)).empty()) return false;
-  std::string name(trimmed(line.substr(0, colon)));
-  std::string value(trimmed(line.substr(colon + 1)));
-  const auto it = std::find_if(headers.begin(), headers.end(),
-                               [&](const auto& header) { return same_name(header.first, name); });
+  if (colon == std::string_view::npos || platform::trim_blanks(line.substr(0, colon)).empty())
+    return false;
+  std::string name(platform::trim_blanks(line.substr(0, colon)));
+  std::string value(platform::trim_blanks(line.substr(colon + 1)));
+  const auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
+    return platform::ascii_iequals(header.first, name);
+  });
   if (value.empty()) {
     if (it != headers.end()) headers.erase(it);
   } else if (it != headers.end()) {
@@ -220,12 +194,6 @@ platform::HttpRequest transport_request(const Request& request, ByteSet body) {
   return out;
 }
 
-std::string raw_headers(const platform::HttpExchange& exchange) {
-  std::string raw = exchange.status_line() + "\r\n";
-  for (const auto& line : exchange.header_lines()) raw += line + "\r\n";
-  return raw + "\r\n";
-}
-
 }  // namespace
 
 bool WinHttpCheckPlatform() { return true; }
@@ -240,10 +208,10 @@ bool WinHttpCrackUrl(const char16_t* url, DWORD url_length, DWORD /*flags*/,
   const auto scheme = text.substr(0, scheme_end);
   INTERNET_SCHEME scheme_id = 0;
   INTERNET_PORT port = 0;
-  if (equals_ignoring_case(scheme, "http")) {
+  if (platform::ascii_iequals(scheme, "http")) {
     scheme_id = INTERNET_SCHEME_HTTP;
     port = INTERNET_DEFAULT_HTTP_PORT;
-  } else if (equals_ignoring_case(scheme, "https")) {
+  } else if (platform::ascii_iequals(scheme, "https")) {
     scheme_id = INTERNET_SCHEME_HTTPS;
     port = INTERNET_DEFAULT_HTTPS_PORT;
   } else {
@@ -477,7 +445,7 @@ bool WinHttpQueryHeaders(HINTERNET request, DWORD info_level, const char16_t* na
     return false;
   }
   // The header bytes are read in the ANSI code page, as WinHttp does.
-  const std::u16string raw = platform::gbk_to_utf16(raw_headers(*target->exchange));
+  const std::u16string raw = platform::gbk_to_utf16(platform::raw_headers_crlf(*target->exchange));
   const DWORD needed = static_cast<DWORD>((raw.size() + 1) * sizeof(char16_t));
   if (!buffer || *buffer_length < needed) {
     *buffer_length = needed;

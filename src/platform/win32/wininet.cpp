@@ -14,6 +14,7 @@
 #include "platform/win32/handle_table.h"
 #include "platform/win32/http_transport.h"
 #include "platform/win32/proxy_list.h"
+#include "platform/win32/raw_headers.h"
 
 namespace lilan::win32 {
 
@@ -133,12 +134,6 @@ HttpRequest http_request_of(const Request& request, std::string_view header_text
   return http;
 }
 
-std::string raw_headers_crlf(const HttpExchange& exchange) {
-  std::string text = exchange.status_line() + "\r\n";
-  for (const std::string& line : exchange.header_lines()) text += line + "\r\n";
-  return text + "\r\n";
-}
-
 }  // namespace
 
 HINTERNET InternetOpenA(const char* agent, DWORD access_type, const char* proxy,
@@ -238,7 +233,7 @@ BOOL HttpQueryInfoA(HINTERNET request_handle, DWORD info_level, void* buffer, DW
       !request->exchange || !request->exchange->has_response()) {
     return FALSE;
   }
-  const std::string text = raw_headers_crlf(*request->exchange);
+  const std::string text = platform::raw_headers_crlf(*request->exchange);
   if (buffer == nullptr || *buffer_length < text.size() + 1) {
     *buffer_length = static_cast<DWORD>(text.size() + 1);
     return FALSE;

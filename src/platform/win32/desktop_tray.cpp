@@ -1,0 +1,153 @@
+#include "platform/win32/desktop_tray.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/win32/code_pages.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/window_messages.h"
+
+namespace lilan::platform {
+
+namespace {
+
+struct View {
+  win32::HWND window = 0;
+  std::uint32_t id = 0;
+  // The application owns the tray icons, so one that outlives the application is not freed
+  // twice.
+  QPointer<QSystemTrayIcon> tray;
+};
+
+std::vector<View>& views() {
+  static std::vector<View> instance;
+  return instance;
+}
+
+std::vector<View>::iterator find_view(win32::HWND window, std::uint32_t id) {
+  return std::find_if(views().begin(), views().end(), [window, id](const View& view) {
+    return view.window == window && view.id == id;
+  });
+}
+
+bool desktop_has_tray() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+         QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// The shell reports an action on the icon as the mouse messages the window would have seen.
+void deliver(win32::HWND window, std::uint32_t id, std::initializer_list<win32::UINT> actions) {
+  for (const win32::UINT action : actions) {
+    // Looked up each time: the window procedure may change or remove the icon.
+    const auto icon = notification_icon(window, id);
+    if (!icon || icon->callback_message == 0) return;
+    win32::SendMessageA(window, icon->callback_message, id, static_cast<win32::LPARAM>(action));
+  }
+}
+
+void on_activated(win32::HWND window, std::uint32_t id, QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      deliver(window, id, {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP});
+      break;
+    case QSystemTrayIcon::DoubleClick:
+      deliver(window, id, {win32::WM_LBUTTONDBLCLK, win32::WM_LBUTTONUP});
+      break;
+    case QSystemTrayIcon::Context:
+      deliver(window, id, {win32::WM_RBUTTONDOWN, win32::WM_RBUTTONUP});
+      break;
+    default:
+      break;
+  }
+}
+
+// An icon of 0 still takes its place in the tray, as on Windows, drawn empty.
+QIcon tray_icon_of(win32::HICON handle) {
+  QImage image = icon_image(handle);
+  if (image.isNull()) {
+    image = QImage(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
+QSystemTrayIcon::MessageIcon balloon_icon(std::uint32_t flags) {
+  switch (flags & 0x0F) {
+    case 1:
+      return QSystemTrayIcon::Information;
+    case 2:
+      return QSystemTrayIcon::Warning;
+    case 3:
+      return QSystemTrayIcon::Critical;
+    default:
+      return QSystemTrayIcon::NoIcon;
+  }
+}
+
+QSystemTrayIcon* tray_for(const NotificationIcon& icon) {
+  auto it = find_view(icon.window, icon.id);
+  if (it == views().end()) it = views().insert(views().end(), View{icon.window, icon.id, {}});
+  if (it->tray.isNull()) {
+    it->tray = new QSystemTrayIcon(QCoreApplication::instance());
+    const win32::HWND window = icon.window;
+    const std::uint32_t id = icon.id;
+    QObject::connect(it->tray, &QSystemTrayIcon::activated,
+                     [window, id](QSystemTrayIcon::ActivationReason reason) {
+                       on_activated(window, id, reason);
+                     });
+  }
+  return it->tray;
+}
+
+}  // namespace
+
+bool show_on_desktop_tray(const NotificationIcon& icon, bool show_balloon) {
+  if (!desktop_has_tray()) return false;
+  QSystemTrayIcon* tray = tray_for(icon);
+  tray->setIcon(tray_icon_of(icon.icon));
+  tray->setToolTip(desktop_text(icon.tip));
+  tray->show();
+  if (show_balloon && !icon.balloons.empty()) {
+    const Balloon& balloon = icon.balloons.back();
+    tray->showMessage(desktop_text(balloon.title), desktop_text(balloon.text),
+                      balloon_icon(balloon.flags), static_cast<int>(balloon.timeout_ms));
+  }
+  return true;
+}
+
+void remove_from_desktop_tray(win32::HWND window, std::uint32_t id) {
+  const auto it = find_view(window, id);
+  if (it == views().end()) return;
+  if (!it->tray.isNull()) {
+    it->tray->hide();
+    // Not at once: the removal may come from a window procedure that the icon's own
+    // activation signal is running.
+    it->tray->deleteLater();
+  }
+  views().erase(it);
+}
+
+const QSystemTrayIcon* desktop_tray_icon(win32::HWND window, std::uint32_t id) {
+  const auto it = find_view(window, id);
+  return it == views().end() ? nullptr : it->tray.data();
+}
+
+QString desktop_text(std::string_view gbk) {
+  std::size_t whole = 0;  // the length of the whole characters at the start
+  while (whole < gbk.size()) {
+    const bool lead = static_cast<unsigned char>(gbk[whole]) >= 0x81 &&
+                      static_cast<unsigned char>(gbk[whole]) <= 0xFE;
+    const std::size_t width = lead ? 2 : 1;
+    if (whole + width > gbk.size()) break;
+    whole += width;
+  }
+  return QString::fromStdU16String(gbk_to_utf16(gbk.substr(0, whole)));
+}
+
+}  // namespace lilan::platform

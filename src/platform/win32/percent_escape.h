@@ -1,0 +1,17 @@
+// Percent-escaping of the bytes a request line cannot carry as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lilan::platform {
+
+enum class EscapeBytes {
+  unsendable,     // control bytes, space and DEL; the engine would refuse a URL holding them
+  and_non_ascii,  // those and every byte from 0x80 up, as WinHttp sends a path's UTF-8
+};
+
+// Each chosen byte becomes "%" and two upper-case hex digits; the rest stay as they are.
+std::string percent_escape(std::string_view bytes, EscapeBytes which);
+
+}  // namespace lilan::platform

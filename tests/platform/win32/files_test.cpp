@@ -1,0 +1,95 @@
+#include "platform/win32/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/file_size_limit.h"
+#include "support/gbk.h"
+#include "support/platform_config_guard.h"
+#include "support/temp_dir.h"
+
+namespace lilan::platform {
+namespace {
+
+using test::gbk;
+
+ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
+
+std::string content_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() { guard_.config().drive_d_directory = dir_.path().string(); }
+
+  // Names in the folder, to show that no temporary file stays behind.
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+  test::TempDir dir_;
+  test::PlatformConfigGuard guard_;
+};
+
+TEST_F(FilesTest, WritesReadsSizesAndDeletesByGbkName) {
+  // 淺 is 9C 5C in GBK: its second byte is a backslash.
+  const GbkText path = gbk("D:\\淺識別.mp3");
+  ASSERT_TRUE(file_write_all(path, bytes_of(std::string("RIFF\0x", 6))));
+  EXPECT_EQ(content_of(dir_.path() / "淺識別.mp3"), std::string("RIFF\0x", 6));
+  EXPECT_EQ(file_size(path), 6);
+  EXPECT_EQ(file_read_all(path), bytes_of(std::string("RIFF\0x", 6)));
+
+  ASSERT_TRUE(file_write_all(path, bytes_of("ab")));
+  EXPECT_EQ(file_read_all(path), bytes_of("ab"));
+  EXPECT_EQ(entries(), 1U);
+
+  EXPECT_NE(win32::DeleteFileA(path), 0);
+  EXPECT_EQ(file_size(path), -1);
+}
+
+TEST_F(FilesTest, EmptyFileHasSizeZero) {
+  ASSERT_TRUE(file_write_all("D:\\empty", {}));
+  EXPECT_EQ(file_size("D:\\empty"), 0);
+  EXPECT_TRUE(file_read_all("D:\\empty").empty());
+}
+
+TEST_F(FilesTest, PathsThatMapNowhereBehaveLikeMissingFiles) {
+  std::ofstream(dir_.path() / "present") << "x";
+  for (const GbkText path : {"D:\\missing", "C:\\present", "D:\\..\\present", "D:\\"}) {
+    EXPECT_EQ(file_size(path), -1) << path;
+    EXPECT_TRUE(file_read_all(path).empty()) << path;
+    EXPECT_EQ(win32::DeleteFileA(path), 0) << path;
+  }
+  EXPECT_FALSE(file_write_all("C:\\present", bytes_of("y")));
+  EXPECT_FALSE(file_write_all("D:\\..\\present", bytes_of("y")));
+  EXPECT_FALSE(file_write_all("D:\\no folder\\file", bytes_of("y")));
+  EXPECT_EQ(content_of(dir_.path() / "present"), "x");
+}
+
+TEST_F(FilesTest, FailedWriteLeavesThePreviousFileWhole) {
+  const GbkText path = gbk("D:\\识别.mp3");
+  ASSERT_TRUE(file_write_all(path, bytes_of("previous recording")));
+  {
+    test::FileSizeLimit limit(4096);
+    EXPECT_FALSE(file_write_all(path, ByteSet(8192, 0x11)));
+  }
+  EXPECT_EQ(file_read_all(path), bytes_of("previous recording"));
+  EXPECT_EQ(entries(), 1U);
+}
+
+TEST_F(FilesTest, WriteOverAFolderFailsAndKeepsIt) {
+  std::filesystem::create_directory(dir_.path() / "folder");
+  EXPECT_FALSE(file_write_all("D:\\folder", bytes_of("x")));
+  EXPECT_EQ(win32::DeleteFileA("D:\\folder"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "folder"));
+  EXPECT_EQ(entries(), 1U);
+}
+
+}  // namespace
+}  // namespace lilan::platform

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -153,20 +154,18 @@ TEST_F(TypingEffect, TextAlreadyInTheLabelStays) {
 }
 
 TEST_F(TypingEffect, PauseZeroStillDispatchesBeforeEveryPiece) {
-  // A queued event that records the label and queues itself again runs once in every
-  // dispatch, so it sees the label before each piece.
+  // A zero-interval timer fires in every dispatch, so it sees the label before each piece.
   std::vector<GbkText> seen_by_events;
-  std::function<void()> watch = [&] {
-    seen_by_events.push_back(label_text());
-    if (seen_by_events.size() < 10) QTimer::singleShot(0, qApp, watch);
-  };
-  QTimer::singleShot(0, qApp, watch);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { seen_by_events.push_back(label_text()); });
+  watch.start(0);
 
   EXPECT_TRUE(type_text_into_control(kWindow, kLabel, "abc", 0));
 
-  ASSERT_GE(seen_by_events.size(), 3u);
-  EXPECT_EQ((std::vector<GbkText>(seen_by_events.begin(), seen_by_events.begin() + 3)),
-            (std::vector<GbkText>{"", "a", "ab"}));
+  watch.stop();
+  seen_by_events.erase(std::unique(seen_by_events.begin(), seen_by_events.end()),
+                       seen_by_events.end());
+  EXPECT_EQ(seen_by_events, (std::vector<GbkText>{"", "a", "ab"}));
 }
 
 TEST_F(TypingEffect, OmittedPauseWaitsTheDefaultBeforeEachPieceAndKeepsDispatching) {
@@ -190,7 +189,8 @@ TEST_F(TypingEffect, MissingLabelIsFalseWithoutDispatching) {
   } cases[] = {{kWindow, 0x999}, {kWindow, kButton}, {0x54000009, kLabel}};
   for (const Case& row : cases) {
     bool dispatched = false;
-    QTimer::singleShot(0, qApp, [&] { dispatched = true; });
+    QObject row_scope;  // drops the timer with the row
+    QTimer::singleShot(0, &row_scope, [&] { dispatched = true; });
     passes_ = 0;
 
     EXPECT_FALSE(type_text_into_control(row.window, row.control, "abc", 0));
@@ -198,6 +198,7 @@ TEST_F(TypingEffect, MissingLabelIsFalseWithoutDispatching) {
     EXPECT_EQ(passes_, 0);
     EXPECT_FALSE(dispatched);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(dispatched);  // the probe itself works
   }
   EXPECT_EQ(platform::control_get_text(kWindow, kButton, PROP_TEXT), "Talk");
 }
@@ -212,10 +213,11 @@ TEST_F(TypingEffect, LabelGoneDuringThePauseBeforeAPieceStopsWithThePiecesSoFar)
     platform::unload_window(kWindow);
     platform::load_start_window(kWindow);
     GbkText text_at_the_end;
+    QObject row_scope;  // drops the timer with the row
     on_pass_ = [&](int pass) {
       if (pass != row.pieces_before + 1) return;
       // Fires inside the pause that follows this dispatch.
-      QTimer::singleShot(5, qApp, [&] {
+      QTimer::singleShot(5, &row_scope, [&] {
         text_at_the_end = label_text();
         if (row.close_window) {
           platform::window_widget(kWindow)->close();
@@ -247,9 +249,10 @@ TEST_F(TypingEffect, PressHandledNestedInsideThePausesAndTypingGoesOn) {
     platform::control_set_property(kWindow, kLabel, PROP_TEXT, GbkText());
   };
   QWindow* window = platform::window_widget(kWindow)->windowHandle();
+  QObject test_scope;  // drops the timer with the test
   on_pass_ = [&](int pass) {
     if (pass != 3) return;
-    QTimer::singleShot(5, qApp, [window] {
+    QTimer::singleShot(5, &test_scope, [window] {
       QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 120));
       QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(150, 120));
     });

@@ -99,6 +99,13 @@ double best_correlation(const Samples& reference, const Samples& recording) {
   return best;
 }
 
+Samples trimmed(const Samples& samples) {
+  const auto loud = [](std::int16_t v) { return v > 300 || v < -300; };
+  const auto first = std::find_if(samples.begin(), samples.end(), loud);
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+  return first < last ? Samples(first, last) : Samples{};
+}
+
 double loudness(const Samples& samples) {
   if (samples.empty()) return 0;
   double sum = 0;

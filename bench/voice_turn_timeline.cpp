@@ -29,6 +29,7 @@
 #include "platform/runtime/controls.h"
 #include "platform/runtime/form_runtime.h"
 #include "stand_in_services/stand_in_services.h"
+#include "stand_in_settings/stand_in_settings.h"
 #include "tray/global_tray_icon.h"
 
 namespace {
@@ -162,7 +163,6 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("lilan-timeline-" + std::to_string(getpid()));
   std::filesystem::create_directories(drive);
   platform::platform_config().drive_d_directory = drive.string();
-  platform::platform_config().tls_ca_file = tools::StandInServices::certificate_file().string();
 
   tools::StandInConfig config = tools::random_stand_in_config();
   // Fixed words, so every turn types the same sentence whatever the microphone heard.
@@ -174,15 +174,7 @@ int main(int argc, char** argv) {
   Observed observed(services);
   observed_ptr = &observed;
 
-  SystemSettings& settings = system_settings();
-  settings.speech_token_endpoint = services.token_url();
-  settings.speech_recognition_endpoint = services.recognition_url();
-  settings.speech_synthesis_endpoint = services.synthesis_url();
-  settings.chat_robot_endpoint = services.chat_url();
-  settings.speech_client_id = config.client_id;
-  settings.speech_client_secret = config.client_secret;
-  settings.chat_api_key = config.chat_api_key;
-  settings.chat_api_secret = config.chat_api_secret;
+  tools::use_stand_in_services(services);
 
   platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
   // As at start-up: the window's created event reaches the tray icon.

@@ -26,6 +26,7 @@
 #include "stand_in_services/speech_recogniser.h"
 #include "stand_in_services/stand_in_services.h"
 #include "stand_in_services/wav_audio.h"
+#include "stand_in_settings/stand_in_settings.h"
 #include "support/audio_samples.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
@@ -46,17 +47,7 @@ class VoiceTurnEndToEnd : public testing::Test {
   VoiceTurnEndToEnd() : saved_settings_(system_settings()) {
     std::filesystem::create_directory(drive());
     config_.config().drive_d_directory = drive().string();
-    config_.config().tls_ca_file = tools::StandInServices::certificate_file().string();
-    const tools::StandInConfig stand_in = services_.config();
-    SystemSettings& settings = system_settings();
-    settings.speech_token_endpoint = services_.token_url();
-    settings.speech_recognition_endpoint = services_.recognition_url();
-    settings.speech_synthesis_endpoint = services_.synthesis_url();
-    settings.chat_robot_endpoint = services_.chat_url();
-    settings.speech_client_id = stand_in.client_id;
-    settings.speech_client_secret = stand_in.client_secret;
-    settings.chat_api_key = stand_in.chat_api_key;
-    settings.chat_api_secret = stand_in.chat_api_secret;
+    tools::use_stand_in_services(services_);
     services_.prepare_recogniser();
     test::make_speech("hello world", pulse_.folder() / "question.wav");
   }

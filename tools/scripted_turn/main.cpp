@@ -22,6 +22,7 @@
 #include "platform/runtime/form_widgets.h"
 #include "platform/win32/encoding_convert.h"
 #include "stand_in_services/stand_in_services.h"
+#include "stand_in_settings/stand_in_settings.h"
 #include "support/audio_samples.h"
 #include "support/pulse_server.h"
 #include "tray/global_tray_icon.h"
@@ -35,19 +36,6 @@ std::string utf8_of(const GbkText& text) {
   const ByteSet bytes =
       platform::encoding_convert(ByteSet(text.begin(), text.end()), "GBK", "UTF-8");
   return std::string(bytes.begin(), bytes.end());
-}
-
-void point_settings_at(const tools::StandInServices& services) {
-  const tools::StandInConfig config = services.config();
-  SystemSettings& settings = system_settings();
-  settings.speech_token_endpoint = services.token_url();
-  settings.speech_recognition_endpoint = services.recognition_url();
-  settings.speech_synthesis_endpoint = services.synthesis_url();
-  settings.chat_robot_endpoint = services.chat_url();
-  settings.speech_client_id = config.client_id;
-  settings.speech_client_secret = config.client_secret;
-  settings.chat_api_key = config.chat_api_key;
-  settings.chat_api_secret = config.chat_api_secret;
 }
 
 }  // namespace
@@ -66,11 +54,10 @@ int main(int argc, char** argv) {
     std::cout << "  stand-in service answered: " << line << std::endl;
   });
   services.prepare_recogniser();
-  point_settings_at(services);
+  tools::use_stand_in_services(services);
   const std::filesystem::path drive = pulse.folder() / "drive";
   std::filesystem::create_directory(drive);
   platform::platform_config().drive_d_directory = drive.string();
-  platform::platform_config().tls_ca_file = tools::StandInServices::certificate_file().string();
   test::make_speech(sentence, pulse.folder() / "question.wav");
 
   platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});

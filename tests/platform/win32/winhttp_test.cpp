@@ -11,6 +11,7 @@
 #include "platform/win32/code_pages.h"
 #include "platform/win32/wininet.h"  // the two families build side by side
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
@@ -227,9 +228,10 @@ Outcome run_once(int port, const Exchange& e) {
 class WinHttpRequest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
   }
-  void TearDown() override { platform::platform_config().tls_ca_file.clear(); }
+
+  test::PlatformConfigGuard config_;
 };
 
 TEST_F(WinHttpRequest, PostsOverHttpsWithTheHeadersAsAddedAndNoneOfItsOwn) {
@@ -265,7 +267,7 @@ TEST_F(WinHttpRequest, PostsOverHttpsWithTheHeadersAsAddedAndNoneOfItsOwn) {
 
 TEST_F(WinHttpRequest, RefusesAServerWhoseCertificateIsNotTrusted) {
   LoopbackServer server(LoopbackServer::Scheme::https);
-  platform::platform_config().tls_ca_file.clear();
+  config_.config().tls_ca_file.clear();
   const Outcome out = run_once(server.port(), {.secure = true});
   EXPECT_FALSE(out.sent);
   EXPECT_TRUE(server.requests().empty());

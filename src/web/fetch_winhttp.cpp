@@ -105,7 +105,9 @@ GbkText header_block(const GbkText& headers, const GbkText& cookies) {
     if (text_find(block, entry.test, 1, entry.ignore_case) < 1) block += entry.line;
   }
   if (text_find(block, "Cookie: ", 1, true) < 1 && !cookies.empty()) {
-    block += text_concat("Cookie: ", cookies, "\r\n");
+    // A line break inside the jar would end the Cookie line and start one of the jar's making.
+    block +=
+        text_concat("Cookie: ", text_replace(text_replace(cookies, "\r", ""), "\n", ""), "\r\n");
   }
   return block;
 }

@@ -29,6 +29,10 @@ Samples read_raw_samples(const std::filesystem::path& raw_file);
 // sound. The recording may be longer and hold silence before and after.
 double best_correlation(const Samples& reference, const Samples& recording);
 
+// The samples without the near-silence before and after the sound (an MP3 decoder adds some),
+// so that a reference fits inside a recording that starts soon before it.
+Samples trimmed(const Samples& samples);
+
 // Root mean square of the samples.
 double loudness(const Samples& samples);
 

@@ -140,7 +140,7 @@ ChildProcess::Options PulseServer::client_options() const {
 }
 
 ChildProcess PulseServer::play_into_mic(const std::filesystem::path& sound_file) const {
-  return ChildProcess({"paplay", "--device=mic", "--latency-msec=20", sound_file.string()},
+  return ChildProcess({"paplay", "--device=mic", "--latency-msec=200", sound_file.string()},
                       client_options());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ struct RawRequest {
 
 struct RawReply {
   std::string bytes{};
+  // When set, the bytes go out one at a time with this pause after each, as from a slow peer.
+  std::chrono::milliseconds pace{0};
   // Keeps the connection open after the bytes, sending nothing more until the server stops.
   bool hang = false;
 };

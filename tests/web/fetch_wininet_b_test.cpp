@@ -63,6 +63,21 @@ TEST(FetchWinInetBTest, AGivenJarKeepsRepeatedItems) {
   EXPECT_EQ(returned_cookies, "b=20;d=4;a=deleted;d=4");
 }
 
+TEST(FetchWinInetBTest, CookiesHoldingLineBreaksNeverReachTheNextRequest) {
+  RawServer setter(replying(
+      http_reply("HTTP/1.1 200 OK", "",
+                 "Set-Cookie: a=1\rX-Injected: yes; Path=/\r\nSet-Cookie: c=3; Path=/\r\n")));
+  RawServer next(replying(http_reply("HTTP/1.1 200 OK", "")));
+  GbkText jar;
+  fetch_wininet_b({.url = setter.url("/"), .cookies = &jar});
+  EXPECT_EQ(jar, "c=3");
+  jar += "; s=1\nX-Injected: yes";  // as a caller may have filled it
+  fetch_wininet_b({.url = next.url("/"), .cookies = &jar});
+  const RawRequest got = next.requests().at(0);
+  EXPECT_EQ(got.header_count("X-Injected"), 0u);
+  EXPECT_EQ(got.header("Cookie"), "c=3; s=1X-Injected: yes");
+}
+
 TEST(FetchWinInetBTest, WithoutAJarTheCookiesAreStillReportedWithoutSpaces) {
   RawServer server(replying(
       http_reply("HTTP/1.1 200 OK", "", "Set-Cookie: x=1; Path=/\r\nSet-Cookie: y=2; a\r\n")));

@@ -1,4 +1,5 @@
 // Records the input device into memory on a thread of its own and saves it as PCM WAV.
+// Called from one thread (the window's); only the capture runs elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@ namespace lilan::platform {
 class Recorder {
  public:
   Recorder();
+  // data_limit caps the bytes of samples kept (whole frames); the default, and any larger
+  // value, is the most a WAV header can describe, just under 4 GiB.
+  explicit Recorder(std::uint64_t data_limit);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -26,6 +30,9 @@ class Recorder {
   // Writes everything captured since the last successful start as PCM WAV with a 44-byte
   // header; true when the file exists afterwards.
   bool save_wav(const GbkText& path, bool overwrite);
+
+  // Bytes of samples captured since the last successful start (any thread).
+  std::uint64_t captured_bytes() const;
 
  private:
   struct State;

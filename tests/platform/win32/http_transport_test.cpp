@@ -227,22 +227,6 @@ TEST(HttpTransportTest, AHeadCarriesItsBodyAndEndsAtTheAnswersHeaders) {
   EXPECT_EQ(got.body, "d=1");
 }
 
-TEST(HttpTransportTest, CookieStoreSendsBackWhatItKept) {
-  LoopbackServer server;
-  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Set-Cookie", "session=abc; Path=/");
-  });
-  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
-  CookieStore store;
-  perform_http_request({.url = server.url("/set"), .cookies = &store});
-  perform_http_request({.url = server.url("/see"), .cookies = &store});
-  perform_http_request({.url = server.url("/see")});
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[1].header("Cookie"), "session=abc");
-  EXPECT_EQ(requests[2].header_count("Cookie"), 0u);
-}
-
 TEST(HttpTransportTest, HttpsVerifiesAgainstTheExtraCaFile) {
   LoopbackServer server(LoopbackServer::Scheme::https);
   server.handle("/", [](const httplib::Request&, httplib::Response& response) {

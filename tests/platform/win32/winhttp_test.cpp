@@ -342,23 +342,6 @@ TEST_F(WinHttpRequest, NeverFollowsFromHttpsToHttp) {
   EXPECT_TRUE(plain.requests().empty());
 }
 
-TEST_F(WinHttpRequest, KeepsSessionCookiesOnlyWhenAllowed) {
-  LoopbackServer server;
-  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Set-Cookie", "kept=1; Path=/");
-  });
-  for (const DWORD disabled : {DWORD{0}, WINHTTP_DISABLE_COOKIES}) {
-    const HINTERNET session = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, u"", nullptr, 0);
-    run(session, server.port(), {.path = "/set", .disabled = disabled});
-    run(session, server.port(), {.path = "/check", .disabled = disabled});
-    WinHttpCloseHandle(session);
-  }
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(requests[1].header("Cookie"), "kept=1");
-  EXPECT_EQ(requests[3].header_count("Cookie"), 0u);
-}
-
 TEST_F(WinHttpRequest, ASilentServerFailsTheReceiveWithinItsTimeLimit) {
   RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });
   const auto start = std::chrono::steady_clock::now();

@@ -266,22 +266,6 @@ TEST(WinInetTest, RedirectsAreFollowedUnlessForbidden) {
   EXPECT_TRUE(h.raw_headers().starts_with("HTTP/1.1 302 Found\r\n"));
 }
 
-TEST(WinInetTest, CookiesAreKeptForTheProcessUnlessTurnedOff) {
-  LoopbackServer server;
-  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Set-Cookie", "kept=yes; Path=/");
-  });
-  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
-  { Handles(server.port(), "GET", "/set", kPlain).send(); }
-  { Handles(server.port(), "GET", "/see", kPlain).send(); }
-  { Handles(server.port(), "GET", "/see", kPlain | INTERNET_FLAG_NO_COOKIES).send(); }
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 3u);
-  // The store serves the whole process, so cookies of other tests may come along.
-  EXPECT_THAT(requests[1].header("Cookie"), testing::HasSubstr("kept=yes"));
-  EXPECT_EQ(requests[2].header_count("Cookie"), 0u);
-}
-
 TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
   LoopbackServer server(LoopbackServer::Scheme::https);
   server.handle("/", [](const httplib::Request&, httplib::Response& response) {

@@ -25,6 +25,7 @@
 #include "support/audio_samples.h"
 #include "support/pulse_server.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -79,23 +80,14 @@ long resident_kib() {
   return 0;
 }
 
-template <typename Predicate>
-bool spin_until(Predicate done, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(200us);
-  }
-  return true;
-}
-
 void latency(const lilan::test::PulseServer& server) {
   std::vector<double> recorder_ms;
   for (int i = 0; i < 20; ++i) {
     lilan::platform::Recorder recorder;
     recorder.set_format(1, 8000, 16);
     const auto start = Clock::now();
-    if (!recorder.start() || !spin_until([&] { return recorder.captured_bytes() > 0; }, 5s)) {
+    if (!recorder.start() ||
+        !lilan::test::wait_until([&] { return recorder.captured_bytes() > 0; }, 5s, 200us)) {
       std::printf("recorder: no audio captured\n");
       return;
     }
@@ -117,7 +109,8 @@ void latency(const lilan::test::PulseServer& server) {
     player.stop();
     const std::uint64_t before = player.frames_played();
     const auto start = Clock::now();
-    if (!player.play(-1) || !spin_until([&] { return player.frames_played() > before; }, 5s)) {
+    if (!player.play(-1) ||
+        !lilan::test::wait_until([&] { return player.frames_played() > before; }, 5s, 200us)) {
       std::printf("player: nothing played\n");
       return;
     }
@@ -143,7 +136,7 @@ void idle(const lilan::test::PulseServer& server) {
   platform_config().drive_d_directory = server.folder().string();
   player.open("D:\\idle.mp3");
   player.play(-1);
-  spin_until([&] { return !player.playing(); }, 10s);
+  lilan::test::wait_until([&] { return !player.playing(); }, 10s);
   player.stop();
   std::this_thread::sleep_for(200ms);
 
@@ -193,7 +186,8 @@ void save() {
   // The recorder keeps exactly an hour and drops what the null device hands over after it.
   lilan::platform::Recorder recorder(kHour);
   recorder.set_format(1, 8000, 16);
-  if (!recorder.start() || !spin_until([&] { return recorder.captured_bytes() >= kHour; }, 120s)) {
+  if (!recorder.start() ||
+      !lilan::test::wait_until([&] { return recorder.captured_bytes() >= kHour; }, 120s, 200us)) {
     std::printf("save: could not capture an hour from ALSA's null device\n");
     return;
   }
@@ -217,7 +211,7 @@ void save() {
 void dictation() {
   lilan::platform::DictationControl control;
   if (!control.start(1, 1, [](lilan::GbkText) {}) ||
-      !spin_until([&] { return control.listening(); }, 120s)) {
+      !lilan::test::wait_until([&] { return control.listening(); }, 120s, 200us)) {
     std::printf("dictation did not start\n");
     return;
   }

@@ -2,6 +2,12 @@
 // address. The settings file fills them once at start; until then they hold the defaults.
 #pragma once
 
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/config.h"
 #include "platform/types.h"
 
 namespace lilan {
@@ -20,6 +26,18 @@ struct SystemSettings {
   GbkText chat_api_key;     // never logged or shown
   GbkText chat_api_secret;  // never logged or shown
 };
+
+// One key of the settings file. The system's keys fill SystemSettings and hold GBK text; the
+// stand-ins' keys fill platform_config() and hold UTF-8, as paths and device names do here.
+struct SettingsKey {
+  std::string_view name;  // as written in the file
+  std::variant<GbkText SystemSettings::*, std::string platform::PlatformConfig::*> field;
+  std::string_view default_value;  // ASCII; for the stand-ins empty means their own default
+  std::string_view read_by;        // the module that reads it
+};
+
+// Every key the settings file knows, in the order the README lists them.
+std::span<const SettingsKey> settings_keys();
 
 // The defaults: working endpoints, empty credentials.
 SystemSettings default_system_settings();

@@ -83,6 +83,15 @@ TEST_F(JsonDocumentTest, StringsKeepWhatTheJsonDenotes) {
   EXPECT_EQ(document->get_text("d"), gbk("癨\"癨"));
 }
 
+TEST_F(JsonDocumentTest, ATextEndsAtItsFirstNul) {
+  auto document = make_document();
+  ASSERT_TRUE(document->parse(R"({"a":"before\u0000after","b":["\u0000x"]})"));
+  EXPECT_EQ(document->get_text("a"), "before");
+  EXPECT_EQ(document->get_text("b[0]"), "");
+  EXPECT_EQ(document->get_array_item(0, "b"), "");
+  EXPECT_EQ(document->get_text("a", true), "\"before\\u0000after\"") << "JSON names the NUL";
+}
+
 TEST_F(JsonDocumentTest, SecondParseReplacesTheDocument) {
   auto document = make_document();
   ASSERT_TRUE(document->parse(R"({"a":1})"));

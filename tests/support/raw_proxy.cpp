@@ -23,7 +23,7 @@ RawReply forward(const RawRequest& request) {
   const auto [port_end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), port);
   if (error != std::errc()) return {bad_gateway()};
   std::string path(port_end, rest.data() + rest.size());
-  if (path.empty()) path = "/";
+  if (path.empty()) path.push_back('/');
 
   std::string upstream_request = request.request_line.substr(0, target_start) + path +
                                  request.request_line.substr(target_end) + "\r\n";

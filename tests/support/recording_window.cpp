@@ -8,12 +8,12 @@
 namespace lilan::test {
 
 RecordingWindow::RecordingWindow(std::string_view class_name, win32::RECT client_rect,
-                                 win32::HWND parent, win32::LRESULT result) {
+                                 win32::HWND parent, std::optional<win32::LRESULT> result) {
   procedure_ = platform::register_window_procedure(
       [this, result](win32::HWND window, win32::UINT message, win32::WPARAM wparam,
                      win32::LPARAM lparam) {
         received_.push_back({window, message, wparam, lparam});
-        return result;
+        return result ? *result : win32::DefWindowProcA(window, message, wparam, lparam);
       });
   handle_ = platform::create_window(class_name, client_rect, procedure_, parent);
 }

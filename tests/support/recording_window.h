@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,10 +22,12 @@ struct ReceivedMessage {
 
 class RecordingWindow {
  public:
-  // The procedure answers every message with `result`; the window is destroyed with the object
-  // unless the test destroyed it first.
+  // The procedure answers every message with `result`, or as the default procedure does when
+  // none is given (so WM_GETICON gives the window's small icon). The window is destroyed with
+  // the object unless the test destroyed it first.
   explicit RecordingWindow(std::string_view class_name, win32::RECT client_rect = {},
-                           win32::HWND parent = 0, win32::LRESULT result = 0);
+                           win32::HWND parent = 0,
+                           std::optional<win32::LRESULT> result = std::nullopt);
   RecordingWindow(const RecordingWindow&) = delete;
   RecordingWindow& operator=(const RecordingWindow&) = delete;
   ~RecordingWindow();

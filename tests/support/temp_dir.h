@@ -1,21 +1,10 @@
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #pragma once
 
-#include <filesystem>
+#include "loopback/temp_dir.h"
 
 namespace lilan::test {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using tools::TempDir;
 
 }  // namespace lilan::test

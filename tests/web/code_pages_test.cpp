@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/bytes.h"
 #include "support/gbk.h"
 #include "web/code_page_winhttp.h"
 #include "web/code_page_wininet.h"
@@ -12,9 +13,8 @@
 namespace lilan {
 namespace {
 
+using test::bytes_of;
 using namespace std::string_view_literals;
-
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 std::string hex_of(const ByteSet& bytes) {
   return test::hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -27,7 +27,8 @@ TEST(TextToUtf16Bytes, EndsWithTheZeroUnitUnlessDropped) {
   EXPECT_EQ(hex_of(text_to_utf16_bytes("\x80")), "AC 20 00 00") << "the euro sign";
   EXPECT_TRUE(text_to_utf16_bytes("").empty());
   EXPECT_TRUE(text_to_utf16_bytes("", true).empty());
-  EXPECT_EQ(hex_of(text_to_utf16_bytes("A\x81")), "41 00 FD FF 00 00") << "a lone lead byte";
+  EXPECT_EQ(hex_of(text_to_utf16_bytes("A\x81")), "41 00 3F 00 00 00")
+      << "a text cut after a lead byte ends in a question mark";
 }
 
 struct Utf16Reader {
@@ -103,6 +104,13 @@ TEST_P(CodePageSteps, ReadTheGivenCodePage) {
   EXPECT_EQ(GetParam().from_utf16({}, 65001), "");
 }
 
+TEST_P(CodePageSteps, FitIllFormedUtf8InTheAnsiSize) {
+  // Read as GBK, ED A0 is one character and 80 another; as UTF-8 they are two U+FFFD too, so
+  // the buffer the ANSI reading sizes holds them with the zero unit and nothing more.
+  EXPECT_EQ(hex_of(GetParam().to_utf16("\xED\xA0\x80", {})), "FD FF FD FF 00 00");
+  EXPECT_EQ(hex_of(GetParam().to_utf16("\xF0\x80\x80\xAD", {})), "FD FF FD FF FD FF 00 00");
+}
+
 TEST_P(CodePageSteps, LoseNoCharacterWhereTheAnsiSizeIsTooSmall) {
   // GBK bytes read as UTF-8 decode to more units than their GBK reading.
   const ByteSet units = GetParam().to_utf16(test::gbk("中文"), {});
@@ -134,6 +142,7 @@ const TextCase kUtf8ToGbk[] = {
      "a\xE4\xB8"
      "b",
      "a?b"},
+    {"a surrogate's bytes are two question marks", "\xED\xA0\x80", "??"},
     {"gbk taken for utf-8 loses nothing", "\xD6\xD0\xCE\xC4", "????"},
     {"euro sign", "\xE2\x82\xAC", "\x80"},
 };
@@ -161,7 +170,7 @@ const TextCase kGbkToUtf8[] = {
     {"chinese", "\xD6\xD0", "\xE4\xB8\xAD"},
     {"empty", "", ""},
     {"ascii", "abc", "abc"},
-    {"a lone lead byte", "a\x81", "a\xEF\xBF\xBD"},
+    {"a text cut after a lead byte ends in a question mark", "\xBF\xB4\xC7", "\xE7\x9C\x8B?"},
     {"euro signs need more than twice their gbk size", "\x80\x80\x80",
      "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
 };

@@ -13,15 +13,15 @@
 #include "platform/com/com_registry.h"
 #include "platform/runtime/events.h"
 #include "platform/win32/com_init.h"
+#include "support/bytes.h"
 #include "support/gbk.h"
 #include "text/value_conversion.h"
 
 namespace lilan {
 namespace {
 
+using test::bytes_of;
 using test::gbk;
-
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 // Counts the streams made while it lives, so a test sees whether the stream was used.
 class StreamCounter {
@@ -157,7 +157,9 @@ class RecordingStream : public platform::ComComponent {
     std::string entry(name);
     for (const platform::Variant& arg : args) {
       const ByteSet* bytes = arg.as_bytes();
-      entry += "(" + (bytes ? std::to_string(bytes->size()) + " bytes" : std::string("?")) + ")";
+      entry += '(';
+      entry += bytes ? std::to_string(bytes->size()) + " bytes" : std::string("?");
+      entry += ')';
     }
     log_->push_back(entry);
     if (read_nothing_ && name == "ReadText") return platform::Variant(std::u16string());
@@ -191,7 +193,8 @@ class DeclaredCharsetStreamTest : public DeclaredCharsetTest {
 TEST_F(DeclaredCharsetStreamTest, RunsTheStreamSequenceOverEveryByte) {
   record(false);
   const std::string text = page("<meta charset=\"UTF-8\">") + std::string(1, '\0') + "tail";
-  EXPECT_EQ(decode(bytes_of(text)), gbk(page("<meta charset=\"UTF-8\">")) + '\0' + "tail");
+  // The stream reads every byte, but the text it gives ends at the NUL.
+  EXPECT_EQ(decode(bytes_of(text)), gbk(page("<meta charset=\"UTF-8\">")));
   const std::string written = "Write(" + std::to_string(text.size()) + " bytes)";
   EXPECT_EQ(calls, (std::vector<std::string>{"Type=1", "Mode=3", "Open", written, "Position=0",
                                              "Type=2", "Charset=UTF-8", "ReadText", "Close"}));

@@ -124,7 +124,10 @@ void variant_assign(Variant& target, const Variant& value) { target = value; }
 
 GbkText variant_to_text(const Variant& value) {
   const auto text = variant_change_to_string(value);
-  return text ? utf16_to_gbk(*text) : GbkText();
+  if (!text) return {};
+  // A text ends at its first NUL; a COM string may hold one anywhere.
+  const std::u16string_view units(*text);
+  return utf16_to_gbk(units.substr(0, units.find(u'\0')));
 }
 
 void variant_copy(Variant& destination, const Variant& source) { destination = source; }

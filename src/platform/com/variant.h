@@ -63,7 +63,7 @@ std::optional<bool> variant_change_to_bool(const Variant& value);
 
 // The target takes a copy of the value (a text as a COM string, a ByteSet as a byte array).
 void variant_assign(Variant& target, const Variant& value);
-// The value as GBK text by the standard conversion; "" when it has none.
+// The value as GBK text by the standard conversion, up to its first NUL; "" when it has none.
 GbkText variant_to_text(const Variant& value);
 // The destination takes a copy of the source; an object in it is a second reference.
 void variant_copy(Variant& destination, const Variant& source);

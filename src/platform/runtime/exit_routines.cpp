@@ -11,7 +11,16 @@ std::vector<std::function<void()>>& exit_routines() {
   return routines;
 }
 
+bool& ending() {
+  static bool flag = false;
+  return flag;
+}
+
 }  // namespace
+
+void begin_program_end() { ending() = true; }
+
+bool program_is_ending() { return ending(); }
 
 void register_exit_routine(std::function<void()> routine) {
   if (routine) exit_routines().push_back(std::move(routine));
@@ -29,6 +38,7 @@ void run_exit_routines() {
 }
 
 void exit_program_normally() {
+  begin_program_end();
   run_exit_routines();
   std::exit(EXIT_CODE_NORMAL);
 }

@@ -16,6 +16,11 @@ void register_exit_routine(std::function<void()> routine);
 // while they run runs too; calling this again runs nothing a second time.
 void run_exit_routines();
 
+// The program has begun to end: the error box is up or the exit routines run. From then on
+// the form runtime runs no handler.
+void begin_program_end();
+bool program_is_ending();
+
 // The normal end: runs the exit routines, then ends the process with exit code 0.
 [[noreturn]] void exit_program_normally();
 

@@ -55,6 +55,7 @@ void fatal_runtime_error(std::int32_t code, std::string_view message) {
   static bool ending = false;
   if (!ending) {
     ending = true;
+    begin_program_end();
     if (presenter()) presenter()(kCaption, runtime_error_text(code, message));
     run_exit_routines();
   }

@@ -63,7 +63,20 @@ std::optional<std::uint32_t> supported_code_page(std::uint32_t code_page) {
 // Each converter below counts when target is null and otherwise writes, giving -1 when the
 // capacity is too small; so a size query allocates nothing.
 
-// Each maximal invalid subpart becomes one U+FFFD, as Windows does.
+// A lead byte of a three- or four-byte sequence followed by a continuation byte that cannot
+// follow it, such as ED A0 (a surrogate) or F0 80 (an overlong form).
+bool lead_with_forbidden_continuation(const std::uint8_t* s, std::int32_t i, std::int32_t length) {
+  if (i + 1 >= length || !U8_IS_TRAIL(s[i + 1])) return false;
+  const std::uint8_t lead = s[i];
+  const std::uint8_t next = s[i + 1];
+  if (lead >= 0xE0 && lead <= 0xEF) return !U8_IS_VALID_LEAD3_AND_T1(lead, next);
+  if (lead >= 0xF0 && lead <= 0xF4) return !U8_IS_VALID_LEAD4_AND_T1(lead, next);
+  return false;
+}
+
+// Each maximal invalid subpart becomes one U+FFFD, as Windows does, with Windows' one
+// difference: a lead byte and a continuation byte that cannot follow it make one U+FFFD
+// together, where the subparts would be two.
 std::int32_t decode_utf8(std::string_view bytes, char16_t* target, std::int32_t capacity) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const auto length = static_cast<std::int32_t>(bytes.size());
@@ -71,7 +84,12 @@ std::int32_t decode_utf8(std::string_view bytes, char16_t* target, std::int32_t 
   std::int32_t i = 0;
   while (i < length) {
     UChar32 c;
-    U8_NEXT_OR_FFFD(s, i, length, c);
+    if (lead_with_forbidden_continuation(s, i, length)) {
+      c = 0xFFFD;
+      i += 2;
+    } else {
+      U8_NEXT_OR_FFFD(s, i, length, c);
+    }
     const std::int32_t units = U16_LENGTH(c);
     if (target != nullptr) {
       if (capacity - count < units) return -1;
@@ -102,32 +120,61 @@ std::int32_t encode_utf8(std::u16string_view units, char* target, std::int32_t c
   return count;
 }
 
+bool is_gbk_lead(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
+bool is_gbk_trail(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
 // Every character of code page 936 is one UTF-16 unit: a lead byte with a trail byte makes
 // one, and every other byte (a lone or broken lead byte included) makes one of its own. So the
 // size needs no decoding.
 std::int32_t count_gbk_units(std::string_view bytes) {
-  const auto is_lead = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
-  const auto is_trail = [](unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; };
   std::int32_t units = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i, ++units) {
-    if (is_lead(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() &&
-        is_trail(static_cast<unsigned char>(bytes[i + 1]))) {
-      ++i;
-    }
+    if (is_gbk_lead(bytes[i]) && i + 1 < bytes.size() && is_gbk_trail(bytes[i + 1])) ++i;
   }
   return units;
+}
+
+// The first lead byte from `from` on that ends its text: the last byte, or the one before the
+// NUL that ends a text. Windows decodes it to "?", where the converter would give U+FFFD.
+std::size_t lead_ending_text(std::string_view bytes, std::size_t from) {
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    if (!is_gbk_lead(bytes[i])) continue;
+    if (i + 1 == bytes.size() || bytes[i + 1] == '\0') return i;
+    if (is_gbk_trail(bytes[i + 1])) ++i;
+  }
+  return std::string_view::npos;
 }
 
 std::int32_t decode_gbk(std::string_view bytes, char16_t* target, std::int32_t capacity) {
   if (target == nullptr) return count_gbk_units(bytes);
   UConverter* converter = gbk_converter();
   if (converter == nullptr) return -1;
-  UErrorCode error = U_ZERO_ERROR;
-  const char* in = bytes.data();
   UChar* out = target;
-  // The streaming call, unlike ICU's whole-string ones, adds no NUL that Windows would not write.
-  ucnv_toUnicode(converter, &out, target + capacity, &in, in + bytes.size(), nullptr, true, &error);
-  return U_FAILURE(error) ? -1 : static_cast<std::int32_t>(out - target);
+  UChar* const end = target + capacity;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t lead = lead_ending_text(bytes, from);
+    const std::string_view part =
+        bytes.substr(from, lead == std::string_view::npos ? std::string_view::npos : lead - from);
+    UErrorCode error = U_ZERO_ERROR;
+    const char* in = part.data();
+    // The streaming call, unlike ICU's whole-string ones, adds no NUL that Windows would not
+    // write.
+    ucnv_toUnicode(converter, &out, end, &in, in + part.size(), nullptr, true, &error);
+    if (U_FAILURE(error)) return -1;
+    if (lead == std::string_view::npos) break;
+    if (out == end) return -1;
+    *out++ = u'?';
+    from = lead + 1;
+  }
+  return static_cast<std::int32_t>(out - target);
 }
 
 std::int32_t encode_gbk(std::u16string_view units, char* target, std::int32_t capacity) {

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -36,9 +37,8 @@ std::vector<View>::iterator find_view(win32::HWND window, std::uint32_t id) {
   });
 }
 
-bool desktop_has_tray() {
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-         QSystemTrayIcon::isSystemTrayAvailable();
+bool has_application() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 // The shell reports an action on the icon as the mouse messages the window would have seen.
@@ -90,7 +90,21 @@ QSystemTrayIcon::MessageIcon balloon_icon(std::uint32_t flags) {
   }
 }
 
+// A tray icon still shown when the application is torn down takes the process with it, so
+// every icon leaves the desktop when the event loop ends; the model keeps them.
+void hide_all_when_the_loop_ends() {
+  static bool connected = false;
+  if (connected) return;
+  connected = true;
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+    for (View& view : views()) {
+      if (!view.tray.isNull()) view.tray->hide();
+    }
+  });
+}
+
 QSystemTrayIcon* tray_for(const NotificationIcon& icon) {
+  hide_all_when_the_loop_ends();
   auto it = find_view(icon.window, icon.id);
   if (it == views().end()) it = views().insert(views().end(), View{icon.window, icon.id, {}});
   if (it->tray.isNull()) {
@@ -105,10 +119,30 @@ QSystemTrayIcon* tray_for(const NotificationIcon& icon) {
   return it->tray;
 }
 
+// Where the desktop has no tray yet, the icons wait in the model, and a tray that appears
+// later gets them all; the window never depends on it.
+void watch_for_a_tray() {
+  static QPointer<QTimer> watcher;
+  if (!watcher.isNull()) return;
+  watcher = new QTimer(QCoreApplication::instance());
+  watcher->setInterval(1000);
+  QObject::connect(watcher, &QTimer::timeout, [] {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    watcher->stop();
+    watcher->deleteLater();
+    for (const NotificationIcon& icon : notification_icons()) show_on_desktop_tray(icon, false);
+  });
+  watcher->start();
+}
+
 }  // namespace
 
 bool show_on_desktop_tray(const NotificationIcon& icon, bool show_balloon) {
-  if (!desktop_has_tray()) return false;
+  if (!has_application()) return false;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    watch_for_a_tray();
+    return false;
+  }
   QSystemTrayIcon* tray = tray_for(icon);
   tray->setIcon(tray_icon_of(icon.icon));
   tray->setToolTip(desktop_text(icon.tip));

@@ -15,7 +15,8 @@ class QSystemTrayIcon;
 namespace lilan::platform {
 
 // Shows the icon as the model holds it now, when there is a tray to show it on; a shown
-// balloon is the icon's last one. False when there is no tray.
+// balloon is the icon's last one. False when there is no tray: with a QApplication, the
+// model's icons are then shown once a tray appears.
 bool show_on_desktop_tray(const NotificationIcon& icon, bool show_balloon);
 // Takes the icon off the tray.
 void remove_from_desktop_tray(win32::HWND window, std::uint32_t id);

@@ -100,7 +100,8 @@ std::string url_of(const Request& request, bool secure) {
   const bool ipv6 = connection.host.find(':') != std::string::npos;
   std::string url = secure ? "https://" : "http://";
   url += ipv6 ? "[" + connection.host + "]" : connection.host;
-  url += ":" + std::to_string(port);
+  url += ':';
+  url += std::to_string(port);
   if (!request.object_name.starts_with('/')) url += '/';
   return url + request.object_name;
 }

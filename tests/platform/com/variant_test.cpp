@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NegativeZero", -0.0, "0"}, TextCase{"Large", 1e21, "1E+21"},
                     TextCase{"Tiny", 1.5e-7, "1.5E-07"}, TextCase{"True", true, "-1"},
                     TextCase{"False", false, "0"}, TextCase{"Bytes", ByteSet{0x41}, ""},
+                    TextCase{"NulEndsTheText", Variant(std::u16string(u"ab\0cd", 5)), "ab"},
+                    TextCase{"LeadingNul", Variant(std::u16string(u"\0cd", 3)), ""},
                     TextCase{"Object", ComObject(), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,14 +1,15 @@
-#include "support/temp_dir.h"
+#include "loopback/temp_dir.h"
 
 #include <stdlib.h>
 
 #include <string>
 #include <system_error>
 
-namespace lilan::test {
+namespace lilan::tools {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lilan-test-XXXXXX").string();
+TempDir::TempDir(std::string_view prefix) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category());
   path_ = pattern;
 }
@@ -18,4 +19,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace lilan::test
+}  // namespace lilan::tools

@@ -1,0 +1,255 @@
+#include "app/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "support/gbk.h"
+#include "support/platform_config_guard.h"
+#include "support/temp_dir.h"
+
+namespace lilan {
+namespace {
+
+// The value a key holds now, wherever the settings table says it lives.
+std::string current_value(std::string_view name) {
+  for (const SettingsKey& key : settings_keys()) {
+    if (key.name != name) continue;
+    if (const auto* field = std::get_if<GbkText SystemSettings::*>(&key.field)) {
+      return system_settings().*(*field);
+    }
+    return platform::platform_config().*
+           std::get<std::string platform::PlatformConfig::*>(key.field);
+  }
+  ADD_FAILURE() << "no key " << name;
+  return {};
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// Sets an environment variable for one test and puts back what was there.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvVar() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  ~SettingsFileTest() override { system_settings() = saved_; }
+
+  std::filesystem::path write(const std::string& content) {
+    const auto path = dir_.path() / "settings.ini";
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  SystemSettings saved_ = system_settings();
+  test::PlatformConfigGuard config_;
+  test::TempDir dir_;
+};
+
+struct AwkwardValue {
+  const char* key;
+  const char* written;  // UTF-8, as a desktop editor saves it
+  bool gbk;             // the system's keys hold the GBK form
+};
+
+TEST_F(SettingsFileTest, ValuesReadBackExactlyAsWritten) {
+  const AwkwardValue cases[] = {
+      {"CHAT_API_SECRET", "a,b,c", true},
+      {"CHAT_API_KEY", "100%25%zz%", true},
+      {"SPEECH_CLIENT_SECRET", R"(back\slash\n\x41 "quoted")", true},
+      {"SPEECH_CLIENT_ID", "key;not#a comment=still the value", true},
+      {"WELCOME_SITE_ADDRESS", "https://砾岚.例子/欢迎", true},
+      {"CHAT_ROBOT_ENDPOINT", "http://127.0.0.1:8080/api.php", true},
+      {"SPEECH_TOKEN_ENDPOINT", "", true},
+      {"drive_d_directory", "/tmp/砾岚 数据,1%", false},
+      {"audio_input_device", "plughw:CARD=Mic,DEV=0", false},
+      {"tls_ca_file", R"(/etc/ssl/a\b.pem)", false},
+  };
+  std::string content;
+  for (const AwkwardValue& row : cases) content += std::string(row.key) + "=" + row.written + "\n";
+
+  EXPECT_EQ(joined(read_settings_file(write(content))), "");
+  for (const AwkwardValue& row : cases) {
+    const std::string expected = row.gbk ? test::gbk(row.written) : std::string(row.written);
+    EXPECT_EQ(current_value(row.key), expected) << row.key;
+  }
+}
+
+TEST_F(SettingsFileTest, LineLayoutIsNotPartOfTheValue) {
+  const char* layouts[] = {
+      "CHAT_API_KEY=k v\n",
+      "  CHAT_API_KEY \t=  k v \t\n",
+      "CHAT_API_KEY=k v\r\nCHAT_API_SECRET=s\r\n",
+      "\xEF\xBB\xBF"
+      "CHAT_API_KEY=k v",
+      "; a comment\n# another\n\n[General]\nCHAT_API_KEY=k v\n",
+      "CHAT_API_KEY=first\nCHAT_API_KEY=k v\n",
+  };
+  for (const char* layout : layouts) {
+    EXPECT_EQ(joined(read_settings_file(write(layout))), "") << layout;
+    EXPECT_EQ(system_settings().chat_api_key, "k v") << layout;
+  }
+}
+
+TEST_F(SettingsFileTest, KeysTheFileLeavesOutTakeTheirDefaults) {
+  system_settings().speech_token_endpoint = "changed";
+  system_settings().chat_api_key = "changed";
+  platform::platform_config().tls_ca_file = "changed";
+
+  read_settings_file(write("CHAT_API_SECRET=s\n"));
+
+  const SystemSettings defaults = default_system_settings();
+  EXPECT_EQ(system_settings().speech_token_endpoint, defaults.speech_token_endpoint);
+  EXPECT_FALSE(defaults.speech_token_endpoint.empty());
+  EXPECT_EQ(system_settings().chat_api_key, "");
+  EXPECT_EQ(system_settings().chat_api_secret, "s");
+  EXPECT_EQ(platform::platform_config().tls_ca_file, "");
+}
+
+TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultWithoutComplaint) {
+  system_settings().welcome_site_address = "changed";
+  platform::platform_config().drive_d_directory = "changed";
+
+  EXPECT_EQ(joined(read_settings_file(dir_.path() / "none.ini")), "");
+
+  for (const SettingsKey& key : settings_keys()) {
+    EXPECT_EQ(current_value(key.name), key.default_value) << key.name;
+  }
+}
+
+TEST_F(SettingsFileTest, UnreadableFileIsReportedAndGivesDefaults) {
+  std::filesystem::create_directory(dir_.path() / "folder.ini");
+  system_settings().chat_api_key = "changed";
+
+  const std::string problems = joined(read_settings_file(dir_.path() / "folder.ini"));
+
+  EXPECT_NE(problems.find("cannot be read"), std::string::npos) << problems;
+  EXPECT_EQ(system_settings().chat_api_key, "");
+}
+
+struct BadLine {
+  std::string line;  // the secret "s3cr3t" in it must never be echoed
+  const char* why;
+};
+
+TEST_F(SettingsFileTest, BadLinesAreReportedByNumberWithoutTheirValues) {
+  const BadLine cases[] = {
+      {"CHAT_API_SECRET: s3cr3t", "not a KEY = value line"},
+      {"chat_api_secret = s3cr3t", "unknown key"},
+      {"WELCOME_SITE_ADDRESS = \xFF\xFEs3cr3t", "GBK cannot hold"},
+      {"WELCOME_SITE_ADDRESS = s3cr3t\xF0\x9F\x98\x80", "GBK cannot hold"},
+      {std::string("tls_ca_file = s3cr3t\0x", 22), "NUL"},
+  };
+  for (const BadLine& row : cases) {
+    const std::string content = "CHAT_API_KEY=good\n" + row.line + "\n";
+    const std::string problems = joined(read_settings_file(write(content)));
+    EXPECT_NE(problems.find("line 2: "), std::string::npos) << problems;
+    EXPECT_NE(problems.find(row.why), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("s3cr3t"), std::string::npos) << problems;
+    EXPECT_EQ(system_settings().chat_api_key, "good");
+    EXPECT_EQ(system_settings().chat_api_secret, "");
+    EXPECT_EQ(system_settings().welcome_site_address, "");
+    EXPECT_EQ(platform::platform_config().tls_ca_file, "");
+  }
+}
+
+TEST_F(SettingsFileTest, KeysUnderAnotherSectionAreNotRead) {
+  const std::string problems = joined(read_settings_file(write(
+      "CHAT_API_KEY=top\n[Other]\nCHAT_API_SECRET=s3cr3t\n[General]\nSPEECH_CLIENT_ID=id\n")));
+
+  EXPECT_NE(problems.find("line 3: key outside [General]"), std::string::npos) << problems;
+  EXPECT_EQ(system_settings().chat_api_key, "top");
+  EXPECT_EQ(system_settings().chat_api_secret, "");
+  EXPECT_EQ(system_settings().speech_client_id, "id");
+}
+
+TEST(SettingsFilePath, FollowsTheEnvironment) {
+  struct Case {
+    std::optional<std::string> named, config_home;
+    std::string expected;
+  } cases[] = {
+      {"/srv/my settings.ini", "/cfg", "/srv/my settings.ini"},
+      {std::nullopt, "/cfg", "/cfg/lilan-voice/settings.ini"},
+      {"", "/cfg", "/cfg/lilan-voice/settings.ini"},
+      {std::nullopt, std::nullopt, "/home/someone/.config/lilan-voice/settings.ini"},
+  };
+  const EnvVar home("HOME", "/home/someone");
+  for (const Case& row : cases) {
+    const EnvVar named("LILAN_VOICE_SETTINGS", row.named);
+    const EnvVar config_home("XDG_CONFIG_HOME", row.config_home);
+    EXPECT_EQ(settings_file_path(), row.expected);
+  }
+}
+
+TEST_F(SettingsFileTest, LoadAtStartReadsTheNamedFileAndNeverPrintsASecret) {
+  const EnvVar named("LILAN_VOICE_SETTINGS",
+                     write("CHAT_API_SECRET=s3cr3t\nSPEECH_CLIENT_SECRET s3cr3t\n").string());
+  ::testing::internal::CaptureStderr();
+  load_settings_file();
+  const std::string output = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(system_settings().chat_api_secret, "s3cr3t");
+  EXPECT_NE(output.find("line 2: not a KEY = value line"), std::string::npos) << output;
+  EXPECT_EQ(output.find("s3cr3t"), std::string::npos) << output;
+}
+
+TEST_F(SettingsFileTest, LoadAtStartReportsANamedFileThatIsMissing) {
+  const EnvVar named("LILAN_VOICE_SETTINGS", (dir_.path() / "gone.ini").string());
+  ::testing::internal::CaptureStderr();
+  load_settings_file();
+  const std::string output = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_NE(output.find("gone.ini: not found"), std::string::npos) << output;
+}
+
+// The README's table is what users read; it must name every key with its default.
+TEST(SettingsKeys, ReadmeListsEveryKeyWithItsDefault) {
+  std::ifstream readme(std::filesystem::path(LILAN_SOURCE_DIR) / "README.md");
+  std::stringstream text;
+  text << readme.rdbuf();
+  const std::string all = text.str();
+  for (const SettingsKey& key : settings_keys()) {
+    const std::string row_start = "| `" + std::string(key.name) + "` |";
+    const auto row = all.find(row_start);
+    ASSERT_NE(row, std::string::npos) << key.name;
+    const std::string line = all.substr(row, all.find('\n', row) - row);
+    if (!key.default_value.empty()) {
+      EXPECT_NE(line.find(key.default_value), std::string::npos) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lilan

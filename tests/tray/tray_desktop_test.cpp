@@ -1,0 +1,192 @@
+// The notification-area icon on a real desktop tray: a private X server (Xvfb) with a small
+// panel (trayer) that holds the system tray and starts after the icon was added. The icon is
+// shown there with its tooltip, real pointer clicks on it reach the window procedure, and
+// a screenshot of the panel is saved.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/desktop_tray.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/window_registry.h"
+#include "support/child_process.h"
+#include "support/gbk.h"
+#include "support/qt_application.h"
+#include "support/recording_window.h"
+#include "tray/tray_icon.h"
+
+// The tooltip's font lookup fills fontconfig's caches, which it keeps for the life of the
+// process; the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace lilan {
+namespace {
+
+// Lets Qt handle events until the condition holds or the time is up.
+bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > limit.count()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Runs a short command while Qt keeps handling events, so the command can talk to our windows.
+void run_while_pumping(const std::vector<std::string>& arguments) {
+  test::ChildProcess command(arguments, {});
+  pump_until([&command] { return command.poll().has_value(); }, std::chrono::seconds(10));
+}
+
+// The display number Xvfb reports on the pipe once it accepts clients; "" when it does not.
+std::string read_display_number(int fd) {
+  std::string number;
+  pollfd waiting{fd, POLLIN, 0};
+  while (poll(&waiting, 1, 10000) > 0) {
+    char c = 0;
+    if (read(fd, &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  return number;
+}
+
+// A red disc on a transparent ground, easy to find in the screenshot.
+QImage program_like_icon() {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(220, 40, 40));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(2, 2, 28, 28);
+  painter.end();
+  return image;
+}
+
+TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  std::optional<test::ChildProcess> xvfb;
+  try {
+    xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
+                                          "-screen", "0", "320x80x24", "-nolisten", "tcp"},
+                 test::ChildProcess::Options{});
+  } catch (const std::exception&) {
+  }
+  close(pipe_fds[1]);
+  const std::string display = xvfb ? read_display_number(pipe_fds[0]) : "";
+  close(pipe_fds[0]);
+  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here, so there is no desktop to test on";
+
+  // The application talks to this display alone; a missing session bus keeps Qt on the X11
+  // tray protocol that the panel speaks.
+  setenv("DISPLAY", (":" + display).c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lilan-test-bus", 1);
+  test::qt_application();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+
+  // The icon is added before the desktop has a tray: the model keeps it until one appears.
+  test::RecordingWindow window("LilanDesktopTrayOwner", {0, 0, 400, 300});
+  ASSERT_NE(platform::set_window_small_icon(window.handle(), program_like_icon()), 0);
+  TrayIcon tray;
+  tray.init();
+  ASSERT_EQ(tray.add(window.handle()), 1);
+  const std::string welcome = test::gbk("欢迎来和砾岚语音机器人聊天！");
+  ASSERT_EQ(tray.set_tip(welcome), 1);
+  EXPECT_EQ(platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID), nullptr);
+
+  const std::vector<std::string> panel_arguments = {
+      "trayer", "--edge",       "top",   "--align",  "left", "--widthtype",   "pixel", "--width",
+      "160",    "--heighttype", "pixel", "--height", "40",   "--SetDockType", "false"};
+  test::ChildProcess panel(panel_arguments, {});
+  const QSystemTrayIcon* view = nullptr;
+  ASSERT_TRUE(pump_until(
+      [&view, &window] {
+        view = platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID);
+        return view != nullptr;
+      },
+      std::chrono::seconds(15)))
+      << "the icon never reached the panel's tray";
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->toolTip(), QString::fromUtf8("欢迎来和砾岚语音机器人聊天！"));
+  // The panel embeds the icon and then gives it its final size; wait until it stays put.
+  QRect placed;
+  const auto settled = [view, &placed] {
+    const QRect before = view->geometry();
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    placed = view->geometry();
+    return placed.width() > 0 && placed == before;
+  };
+  ASSERT_TRUE(pump_until(settled, std::chrono::seconds(10)))
+      << "the icon was never embedded in the panel";
+  const QPoint centre = placed.center();
+  const std::string x = std::to_string(centre.x());
+  const std::string y = std::to_string(centre.y());
+
+  // Rest the pointer on the icon so its tooltip shows, and photograph the panel.
+  run_while_pumping({"xdotool", "mousemove", x, y});
+  pump_until([] { return false; }, std::chrono::milliseconds(1500));
+  const std::filesystem::path screenshot =
+      std::filesystem::path(LILAN_TEST_OUTPUT_DIR) / "tray_panel.png";
+  std::filesystem::remove(screenshot);
+  run_while_pumping({"import", "-window", "root", screenshot.string()});
+  const QImage panel_shot(QString::fromStdString(screenshot.string()));
+  ASSERT_FALSE(panel_shot.isNull()) << "no screenshot at " << screenshot;
+  const QColor drawn = panel_shot.pixelColor(centre);
+  EXPECT_GT(drawn.red(), 180) << "the red disc of the window's small icon";
+  EXPECT_LT(drawn.green(), 90);
+
+  // Real clicks on the icon reach the window as the shell reports them: the icon's callback
+  // message with the icon's id and the mouse messages. A double click starts as a click.
+  struct Click {
+    std::vector<std::string> command;
+    std::vector<win32::LPARAM> reported;
+  };
+  const Click clicks[] = {
+      {{"xdotool", "click", "1"}, {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP}},
+      {{"xdotool", "click", "3"}, {win32::WM_RBUTTONDOWN, win32::WM_RBUTTONUP}},
+      {{"xdotool", "click", "--repeat", "2", "--delay", "80", "1"},
+       {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP, win32::WM_LBUTTONDBLCLK, win32::WM_LBUTTONUP}},
+  };
+  for (const Click& click : clicks) {
+    window.clear();
+    test::ChildProcess clicking(click.command, {});
+    const auto all_reported = [&window, &click] {
+      return window.received(TRAY_CALLBACK_MESSAGE).size() >= click.reported.size();
+    };
+    EXPECT_TRUE(pump_until(all_reported, std::chrono::seconds(10))) << click.command.back();
+    pump_until([] { return false; }, std::chrono::milliseconds(300));  // nothing more comes
+    std::vector<test::ReceivedMessage> expected;
+    for (const win32::LPARAM message : click.reported) {
+      expected.push_back({window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, message});
+    }
+    EXPECT_EQ(window.received(TRAY_CALLBACK_MESSAGE), expected) << click.command.back();
+    // The next click must not join this one into a double click.
+    pump_until([] { return false; }, std::chrono::milliseconds(600));
+  }
+
+  EXPECT_EQ(tray.remove(), 1);
+  EXPECT_EQ(platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID), nullptr);
+  pump_until([] { return false; }, std::chrono::milliseconds(200));
+  panel.stop();
+  xvfb->stop();
+}
+
+}  // namespace
+}  // namespace lilan

@@ -1,0 +1,91 @@
+#include "stand_in_services/wav_audio.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace lilan::tools {
+
+namespace {
+
+std::uint32_t little_endian(std::string_view bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<PcmAudio> read_wav(std::string_view bytes) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+    return std::nullopt;
+  }
+  bool format_seen = false;
+  PcmAudio audio;
+  std::size_t at = 12;
+  while (bytes.size() - at >= 8) {
+    const std::string_view id = bytes.substr(at, 4);
+    const std::size_t size = little_endian(bytes, at + 4, 4);
+    at += 8;
+    const std::size_t available = std::min(size, bytes.size() - at);
+    if (id == "fmt ") {
+      if (available < 16) return std::nullopt;
+      const auto format = little_endian(bytes, at, 2);
+      const auto channels = little_endian(bytes, at + 2, 2);
+      const auto bits = little_endian(bytes, at + 14, 2);
+      // Plain PCM, or the extensible form that some writers use for the same samples.
+      if ((format != 1 && format != 0xFFFE) || channels < 1 || bits != 16) return std::nullopt;
+      audio.sample_rate = static_cast<int>(little_endian(bytes, at + 4, 4));
+      audio.channels = static_cast<int>(channels);
+      format_seen = true;
+    } else if (id == "data") {
+      if (!format_seen) return std::nullopt;
+      const std::size_t frame = 2 * static_cast<std::size_t>(audio.channels);
+      for (std::size_t i = 0; i + 1 < available; i += frame) {
+        audio.samples.push_back(static_cast<std::int16_t>(little_endian(bytes, at + i, 2)));
+      }
+      return audio;
+    }
+    // Chunks are padded to an even size.
+    at += available + (available % 2);
+    if (at > bytes.size()) break;
+  }
+  return std::nullopt;
+}
+
+// Each new sample between two old ones comes from a windowed-sinc half-band filter, so the
+// sound keeps its spectrum and gains no images above the old band.
+std::vector<std::int16_t> upsample_twice(const std::vector<std::int16_t>& samples) {
+  constexpr int kTaps = 16;
+  std::array<double, kTaps> weights{};
+  double sum = 0;
+  for (int k = 0; k < kTaps; ++k) {
+    const double t = k + 0.5;
+    const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * t / (kTaps + 0.5));
+    weights[static_cast<std::size_t>(k)] =
+        std::sin(std::numbers::pi * t) / (std::numbers::pi * t) * window;
+    sum += 2 * weights[static_cast<std::size_t>(k)];
+  }
+  for (double& weight : weights) weight /= sum;
+
+  const auto count = static_cast<std::ptrdiff_t>(samples.size());
+  auto at = [&](std::ptrdiff_t i) -> double {
+    return i >= 0 && i < count ? samples[static_cast<std::size_t>(i)] : 0.0;
+  };
+  std::vector<std::int16_t> doubled;
+  doubled.reserve(samples.size() * 2);
+  for (std::ptrdiff_t n = 0; n < count; ++n) {
+    doubled.push_back(samples[static_cast<std::size_t>(n)]);
+    double between = 0;
+    for (int k = 0; k < kTaps; ++k) {
+      between += weights[static_cast<std::size_t>(k)] * (at(n - k) + at(n + 1 + k));
+    }
+    doubled.push_back(static_cast<std::int16_t>(std::clamp(std::lround(between), -32768L, 32767L)));
+  }
+  return doubled;
+}
+
+}  // namespace lilan::tools

@@ -27,4 +27,8 @@ inline constexpr std::int32_t EVENT_BUTTON_RELEASED = 5;
 inline constexpr std::int32_t EVENT_TIMER_TICK = 0;
 inline constexpr std::int32_t EVENT_SPEECH_RESULT = 0;
 
+// The talk button's stored caption, shown again after each turn.
+inline constexpr char TALK_CAPTION_IDLE[] = "\xB0\xB4\xD7\xA1\xCA\xB6\xB1\xF0";  // 按住识别
+inline constexpr char LISTENING_LABEL_TEXT[] = "\xCA\xB6\xB1\xF0\xD6\xD0";       // 识别中
+
 }  // namespace lilan

@@ -7,15 +7,12 @@ namespace lilan::platform {
 AudioCapture::~AudioCapture() { stop(); }
 
 bool AudioCapture::start(const std::string& device, const PcmFormat& format, unsigned latency_us,
-                         Consumer consumer) {
+                         Consumer consumer, Preparation prepare) {
   if (running()) return false;
   pcm_ = open_pcm(device, SND_PCM_STREAM_CAPTURE, format, latency_us);
-  if (!pcm_ || snd_pcm_start(pcm_.get()) < 0) {
-    pcm_.reset();
-    return false;
-  }
+  if (!pcm_) return false;
   stop_.clear();
-  thread_ = std::thread(&AudioCapture::run, this, std::move(consumer));
+  thread_ = std::thread(&AudioCapture::run, this, std::move(consumer), std::move(prepare));
   return true;
 }
 
@@ -26,8 +23,11 @@ void AudioCapture::stop() {
   pcm_.reset();
 }
 
-void AudioCapture::run(Consumer consumer) {
+void AudioCapture::run(Consumer consumer, Preparation prepare) {
   snd_pcm_t* pcm = pcm_.get();
+  // The device starts once the consumer is ready: what is said before is not captured, rather
+  // than piling up into an overrun.
+  if ((prepare && !prepare()) || snd_pcm_start(pcm) < 0) return;
   snd_pcm_uframes_t buffer_frames = 0;
   snd_pcm_uframes_t period_frames = 0;
   snd_pcm_get_params(pcm, &buffer_frames, &period_frames);

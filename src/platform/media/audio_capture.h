@@ -15,6 +15,8 @@ namespace lilan::platform {
 class AudioCapture {
  public:
   using Consumer = std::function<void(std::span<const std::uint8_t> samples)>;
+  // Runs on the capture thread before the device starts; false ends the capture there.
+  using Preparation = std::function<bool()>;
 
   AudioCapture() = default;
   ~AudioCapture();
@@ -24,13 +26,13 @@ class AudioCapture {
   // Opens the device and starts capturing; false, with nothing running, when the device cannot
   // be opened or refuses the format. A running capture must be stopped first.
   bool start(const std::string& device, const PcmFormat& format, unsigned latency_us,
-             Consumer consumer);
+             Consumer consumer, Preparation prepare = {});
   // Ends the thread and closes the device; nothing more reaches the consumer afterwards.
   void stop();
   bool running() const { return thread_.joinable(); }
 
  private:
-  void run(Consumer consumer);
+  void run(Consumer consumer, Preparation prepare);
 
   PcmHandle pcm_;
   StopSignal stop_;

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,8 +45,18 @@ RuntimeState& state() {
   return *s;
 }
 
+bool has_display() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 void ensure_application() {
   if (QCoreApplication::instance()) return;
+  // Qt would abort without a word the user can read; no window can be shown, so say that.
+  if (!has_display()) fatal_runtime_error(0, kLoadFailed);
   // QApplication keeps references to these for its whole life.
   static int argc = 1;
   static char name[] = "lilan-voice";

@@ -161,10 +161,16 @@ void FormWindow::build_control(const ControlDescription& description) {
       if (description.timer_period_ms > 0) control.timer->start();
       break;
     }
-    case ControlType::Window:
     case ControlType::Recorder:
+      control.recorder = std::make_unique<Recorder>();
+      break;
     case ControlType::MediaPlayer:
+      control.player = std::make_unique<MediaPlayer>();
+      break;
     case ControlType::DictationControl:
+      control.dictation = std::make_unique<DictationControl>();
+      break;
+    case ControlType::Window:
       break;
   }
   if (QWidget* widget = control.widget.get()) {

@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/media/dictation_control.h"
+#include "platform/media/media_player.h"
+#include "platform/media/recorder.h"
 #include "platform/runtime/controls.h"
 #include "platform/runtime/window_description.h"
 #include "platform/win32/window_types.h"
@@ -35,6 +38,10 @@ struct FormControl {
   ByteSet picture;
   std::unique_ptr<QWidget, LaterDeleter> widget;
   std::unique_ptr<QTimer, LaterDeleter> timer;
+  // The audio components are invisible controls.
+  std::unique_ptr<Recorder> recorder;
+  std::unique_ptr<MediaPlayer> player;
+  std::unique_ptr<DictationControl> dictation;
 
   ControlType type() const { return description->type; }
 };

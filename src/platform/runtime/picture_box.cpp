@@ -43,6 +43,8 @@ bool PictureBox::set_picture(const ByteSet& bytes) {
 
 bool PictureBox::is_animating() const { return movie_ && movie_->state() == QMovie::Running; }
 
+int PictureBox::current_frame() const { return movie_ ? movie_->currentFrameNumber() : 0; }
+
 void PictureBox::drop_picture() {
   if (movie_) movie_->stop();
   movie_.reset();

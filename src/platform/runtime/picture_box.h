@@ -22,6 +22,8 @@ class PictureBox : public QWidget {
   // shown picture as it was. Setting the same animation again starts it from its first frame.
   bool set_picture(const ByteSet& bytes);
   bool is_animating() const;
+  // The frame of the animation now showing (0 for a still picture or none).
+  int current_frame() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

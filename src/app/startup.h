@@ -1,0 +1,28 @@
+// The program's start and the main window's start-up handlers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace lilan {
+
+// The tray icon's welcome text: this literal, then the setting welcome_site_address.
+inline constexpr char WELCOME_TIP_TEXT[] =
+    "\xBB\xB6\xD3\xAD\xC0\xB4\xBA\xCD\xC0\xF9\xE1\xB0\xD3\xEF\xD2\xF4\xBB\xFA\xC6\xF7\xC8\xCB"
+    "\xC1\xC4\xCC\xEC\xA3\xA1\xB5\xC8\xC4\xE3\xBA\xC3\xBE\xC3\xC1\xCB\xA3\xA1\xB9\xD9\xB7\xBD"
+    "\xCD\xF8\xD5\xBE\xA3\xBA";  // 欢迎来和砾岚语音机器人聊天！等你好久了！官方网站：
+
+// WELCOME_TIP_TEXT followed by the product's web address.
+GbkText welcome_tip_text();
+
+// Initialises the runtime, builds the tray icon and registers its removal at exit, loads the
+// main window and runs the message loop until the window is gone. Always 0.
+std::int32_t program_start();
+
+void handle_main_window_created();
+void handle_main_window_first_activation();
+void handle_startup_timer_tick();
+void handle_dictation_result(const GbkText& text);
+
+}  // namespace lilan

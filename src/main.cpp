@@ -1,0 +1,11 @@
+// lilan-voice: reads the settings file, then hands the process to the program's start.
+#include "app/settings_file.h"
+#include "app/startup.h"
+#include "platform/runtime/exit_routines.h"
+
+int main() {
+  lilan::load_settings_file();
+  lilan::program_start();
+  // The last window has closed: the exit routines remove the tray icon, and the exit code is 0.
+  lilan::platform::exit_program_normally();
+}

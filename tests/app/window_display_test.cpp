@@ -1,0 +1,93 @@
+// The real program on a real X display (a private Xvfb without a window manager): its window
+// appears and is activated, a screenshot of it is saved for the README, and a click on the
+// drawn close button ends the process with exit code 0.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/xvfb_display.h"
+
+namespace lilan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+template <typename Condition>
+bool wait_until(Condition condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) {
+  test::XvfbDisplay display;
+  test::TempDir home;
+  const fs::path settings = home.path() / "settings.ini";
+  // No input device: the start-up timer's dictation does not start.
+  std::ofstream(settings) << "audio_input_device = lilan-no-such-device\n"
+                          << "drive_d_directory = " << home.path().string() << "\n";
+  test::ChildProcess program({LILAN_VOICE_BINARY},
+                             {.environment = {{"DISPLAY", display.name()},
+                                              {"QT_QPA_PLATFORM", "xcb"},
+                                              {"LILAN_VOICE_SETTINGS", settings.string()},
+                                              {"XDG_CONFIG_HOME", home.path().string()},
+                                              {"XDG_DATA_HOME", home.path().string()}},
+                              .output_file = home.path() / "out.txt",
+                              .error_file = home.path() / "err.txt"});
+
+  std::string window;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        window = display.run({"xdotool", "search", "--onlyvisible", "--classname", "lilan-voice"});
+        return !window.empty();
+      },
+      10s));
+  // Without a window manager only the program itself can have given its window the focus.
+  EXPECT_TRUE(wait_until([&] { return display.run({"xdotool", "getwindowfocus"}) == window; }, 5s));
+
+  std::this_thread::sleep_for(500ms);  // let the first paint land
+  const fs::path shot = fs::path(LILAN_TEST_OUTPUT_DIR) / "window.png";
+  display.run({"import", "-window", window, shot.string()});
+  const QImage image(QString::fromStdString(shot.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(313, 295));
+  // The drawn caption strip along the top, not an empty window.
+  EXPECT_GT(QColor(image.pixel(10, 10)).blue(), QColor(image.pixel(10, 10)).red() + 60);
+
+  // The close button sits at the strip's right end.
+  display.run({"xdotool", "mousemove", "--window", window, "298", "14", "click", "1"});
+  EXPECT_EQ(program.wait(10s), std::optional<int>(0));
+}
+
+TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) {
+  test::TempDir home;
+  test::ChildProcess program({LILAN_VOICE_BINARY},
+                             {.environment = {{"DISPLAY", ""},
+                                              {"WAYLAND_DISPLAY", ""},
+                                              {"QT_QPA_PLATFORM", ""},
+                                              {"LILAN_VOICE_SETTINGS", ""},
+                                              {"XDG_CONFIG_HOME", home.path().string()},
+                                              {"XDG_DATA_HOME", home.path().string()}},
+                              .output_file = {},
+                              .error_file = home.path() / "err.txt"});
+  EXPECT_EQ(program.wait(10s), std::optional<int>(255));
+  std::ifstream in(home.path() / "err.txt");
+  const std::string error((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(error.find("运行时出错!载入启动窗口失败"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace lilan

@@ -78,13 +78,14 @@ void BM_CharsetSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_CharsetSearch)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
-// Times nested quantifiers over a text they almost match; the search must fail, not match.
-void time_runaway_pattern(benchmark::State& state, const std::string& text) {
+// Times a runaway pattern over a text it almost matches; the search must fail, not match.
+void time_runaway_pattern(benchmark::State& state, const std::string& text,
+                          const GbkText& pattern = "(a+)+$") {
   RegexMatcher matcher;
   matcher.init();
   bool matched = false;
   for (auto _ : state) {
-    matched = matcher.execute("(a+)+$", text);
+    matched = matcher.execute(pattern, text);
   }
   if (matched) {
     state.SkipWithError("the runaway pattern was not stopped");
@@ -106,6 +107,17 @@ void BM_RunawayPatternOverNearMatches(benchmark::State& state) {
 }
 BENCHMARK(BM_RunawayPatternOverNearMatches)
     ->Arg(50)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A backreference compares a whole group in one step: only the time limit ends this search.
+void BM_RunawayBackreference(benchmark::State& state) {
+  time_runaway_pattern(state, std::string(static_cast<std::size_t>(state.range(0)), 'a') + "!",
+                       "^(a*)\\1*$");
+}
+BENCHMARK(BM_RunawayBackreference)
+    ->Arg(64)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -22,8 +22,22 @@ void advise_huge_pages(const std::uint8_t* begin, const std::uint8_t* end) {
 
 void reserve_for_append(ByteSet& bytes, std::size_t more) {
   if (bytes.capacity() - bytes.size() >= more) return;
-  bytes.reserve(std::max({bytes.capacity() * 4, bytes.size() + more, kFirstCapacity}));
-  advise_huge_pages(bytes.data() + bytes.size(), bytes.data() + bytes.capacity());
+  ByteSet grown;
+  grown.reserve(std::max({bytes.capacity() * 4, bytes.size() + more, kFirstCapacity}));
+  // Advised before the bytes held so far are copied in, so that the copy lands on huge pages
+  // too instead of faulting in small ones.
+  advise_huge_pages(grown.data(), grown.data() + grown.capacity());
+  grown.insert(grown.end(), bytes.begin(), bytes.end());
+  bytes.swap(grown);
+}
+
+GbkText copy_to_text(const char* first, std::size_t size) {
+  GbkText text;
+  text.reserve(size);
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
+  advise_huge_pages(begin, begin + text.capacity());
+  text.append(first, size);
+  return text;
 }
 
 }  // namespace lilan::platform

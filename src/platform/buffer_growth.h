@@ -1,4 +1,4 @@
-// Growing a body that is read chunk by chunk and appended to in place.
+// Growing a body that is read chunk by chunk and appended to in place, and copying a large one.
 #pragma once
 
 #include <cstddef>
@@ -12,5 +12,9 @@ namespace lilan::platform {
 // but not yet written costs no memory. Large reserves are backed by huge pages where the system
 // offers them, since first-touch faults on small pages cost more than the copying itself.
 void reserve_for_append(ByteSet& bytes, std::size_t more);
+
+// A text holding a copy of `size` bytes from `first`; a large one is backed by huge pages like
+// a grown body, since its first-touch faults would cost more than the copy.
+GbkText copy_to_text(const char* first, std::size_t size);
 
 }  // namespace lilan::platform

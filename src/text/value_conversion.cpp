@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/buffer_growth.h"
+
 namespace lilan {
 namespace {
 
@@ -102,7 +104,8 @@ GbkText value_to_text(const ByteSet& bytes) {
   // memchr and a pointer range keep a body of many MiB to one scan and one block copy.
   const auto* first = reinterpret_cast<const char*>(bytes.data());
   const void* nul = bytes.empty() ? nullptr : std::memchr(first, 0, bytes.size());
-  return GbkText(first, nul ? static_cast<const char*>(nul) : first + bytes.size());
+  return platform::copy_to_text(
+      first, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - first) : bytes.size());
 }
 
 GbkText value_to_text(std::string_view text) { return GbkText(text); }

@@ -11,6 +11,15 @@ GbkText cookie_item_name(std::string_view item) {
   return text_trim(text_left(item, equals - 1));
 }
 
+TextArray received_cookie_items(std::string_view received) {
+  TextArray items;
+  const TextArray all = text_split(received, ";");
+  for (const GbkText& item : all.items()) {
+    if (item.find_first_of(std::string_view("\r\n\0", 3)) == GbkText::npos) items.append(item);
+  }
+  return items;
+}
+
 bool cookie_item_name_present(const TextArray& items, std::string_view name,
                               GbkText (*cookie_name_routine)(std::string_view)) {
   for (const GbkText& item : items.items()) {

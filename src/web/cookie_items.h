@@ -14,6 +14,9 @@ namespace lilan::detail {
 
 // The text before the first "=" (the whole item without one), trimmed.
 GbkText cookie_item_name(std::string_view item);
+// The received text's items split at ";", without those holding CR, LF or NUL: no valid
+// cookie holds them, and in a jar they would end the Cookie line it is sent in.
+TextArray received_cookie_items(std::string_view received);
 bool cookie_item_name_present(const TextArray& items, std::string_view name,
                               GbkText (*cookie_name_routine)(std::string_view));
 

@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
-#include "web/cookie_items.h"
 #include "text/text_array.h"
 #include "text/text_ops.h"
+#include "web/cookie_items.h"
 
 namespace lilan {
 
@@ -15,7 +15,7 @@ GbkText merge_cookies_b(GbkText* jar, GbkText* received) {
   if (jar != nullptr) *jar = jar_text;
   if (received != nullptr) *received = received_text;
   const TextArray stored = text_split(jar_text, ";");
-  TextArray list = text_split(received_text, ";");
+  TextArray list = detail::received_cookie_items(received_text);
   // The names in the list as it grows, as cookie_name_present_b would find them.
   std::unordered_set<GbkText> names;
   for (const GbkText& item : list.items()) names.insert(cookie_name_b(item));

@@ -16,9 +16,8 @@ struct CookiePairs {
   std::vector<GbkText> values;
 };
 
-CookiePairs pairs_of(std::string_view jar) {
+CookiePairs pairs_of(const TextArray& items) {
   CookiePairs pairs;
-  const TextArray items = text_split(jar, ";");
   for (const GbkText& item : items.items()) {
     pairs.names.push_back(cookie_name_winhttp(item));
     pairs.values.push_back(cookie_value(item));
@@ -46,8 +45,8 @@ GbkText merge_cookies_winhttp(GbkText* jar, GbkText* received) {
   *jar_text = text_remove_spaces(*jar_text);
   *received_text = text_remove_spaces(*received_text);
   if (text_compare(*received_text, "") == 0) return *jar_text;
-  CookiePairs stored = pairs_of(*jar_text);
-  take_received(stored, pairs_of(*received_text));
+  CookiePairs stored = pairs_of(text_split(*jar_text, ";"));
+  take_received(stored, pairs_of(detail::received_cookie_items(*received_text)));
   GbkText merged;
   for (std::size_t i = 0; i < stored.names.size(); ++i) {
     const GbkText& name = stored.names[i];

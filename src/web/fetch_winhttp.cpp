@@ -105,12 +105,15 @@ GbkText header_block(const GbkText& headers, const GbkText& cookies) {
     if (text_find(block, entry.test, 1, entry.ignore_case) < 1) block += entry.line;
   }
   if (text_find(block, "Cookie: ", 1, true) < 1 && !cookies.empty()) {
-    block += text_concat("Cookie: ", cookies, "\r\n");
+    // A line break inside the jar would end the Cookie line and start one of the jar's making.
+    block +=
+        text_concat("Cookie: ", text_replace(text_replace(cookies, "\r", ""), "\n", ""), "\r\n");
   }
   return block;
 }
 
-// Steps 2 to 15: the request up to its response. A failure text, or empty on success.
+// Opens, configures and sends the request and waits for its response. A failure text, or
+// empty on success.
 std::string_view open_and_send(const FetchWinHttpArgs& args, WinHttpHandles& h) {
   if (!WinHttpCheckPlatform()) return FETCH_ERROR_NO_WINHTTP;
   CrackedUrl url;
@@ -174,7 +177,7 @@ std::string_view open_and_send(const FetchWinHttpArgs& args, WinHttpHandles& h) 
   return {};
 }
 
-// Step 16: every chunk WinHttp offers, appended in place.
+// The body: every chunk WinHttp offers, appended in place.
 ByteSet read_body(HINTERNET request, GbkText& status_text) {
   ByteSet received;
   ByteSet chunk;
@@ -197,7 +200,7 @@ ByteSet read_body(HINTERNET request, GbkText& status_text) {
   return received;
 }
 
-// Step 17: the size query, then the headers; false when the second call fails.
+// The raw response headers: the size query, then the headers; false when the second call fails.
 bool query_raw_headers(HINTERNET request, GbkText* raw) {
   DWORD size = 0, index = 0;
   ByteSet none = zero_bytes(0);
@@ -211,13 +214,13 @@ bool query_raw_headers(HINTERNET request, GbkText* raw) {
   return true;
 }
 
-// Step 18: the status line after its first nine bytes, without the line end.
+// The status text: the status line after its first nine bytes, without the line end.
 GbkText status_of(const GbkText& raw) {
   const std::int32_t p = text_find(raw, "\r\n", 10);
   return p == -1 || p == 10 ? GbkText() : text_mid(raw, 10, p - 10);
 }
 
-// Step 20: the cookie items and the Location value, with events let through after each line.
+// The cookie items and the Location value, with events let through after each line.
 GbkText scan_header_lines(const GbkText& headers, GbkText& location) {
   GbkText cookie_list;
   const TextArray lines = text_split(headers, "\r\n");

@@ -35,7 +35,7 @@ DWORD request_flags(std::string_view url, bool jar_given, std::int32_t no_redire
   return flags;
 }
 
-// Steps 12 and 13: the Location value and the Set-Cookie items of the raw headers.
+// The Location value and the Set-Cookie items of the raw headers.
 void scan_headers(const GbkText& returned_headers, GbkText& location, GbkText& returned_cookies) {
   returned_cookies = "";
   const TextArray lines = text_split(returned_headers, "\r\n");

@@ -47,7 +47,10 @@ void complete_request_headers(GbkText& headers, std::string_view url, std::strin
   if (text_find(headers, "Content-Type:") == -1) {
     headers += "\r\nContent-Type: application/x-www-form-urlencoded";
   }
-  if (!cookies.empty()) headers += text_concat("\r\nCookie: ", cookies);
+  // A line break inside the jar would end the Cookie line and start one of the jar's making.
+  if (!cookies.empty()) {
+    headers += text_concat("\r\nCookie: ", text_replace(text_replace(cookies, "\r", ""), "\n", ""));
+  }
 }
 
 ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_view data,
@@ -67,9 +70,9 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
     ByteSet buffer = zero_bytes(WININET_READ_CHUNK);
     InternetReadFile(request, buffer.data(), WININET_READ_CHUNK, &count);
     if (count == 0) break;
-    const ByteSet chunk = bytes_left(buffer, static_cast<std::int32_t>(count));
-    platform::reserve_for_append(body, chunk.size());
-    body.insert(body.end(), chunk.begin(), chunk.end());
+    // The first count bytes of the buffer (bytes_left), appended without a copy of their own.
+    platform::reserve_for_append(body, count);
+    body.insert(body.end(), buffer.begin(), buffer.begin() + count);
   }
   return body;
 }

@@ -25,7 +25,8 @@ std::optional<win32::WinInetHandles> open_wininet_request(const GbkText& agent,
                                                           win32::DWORD flags);
 
 // Appends the default Referer, Accept, Accept-Language and Content-Type lines that the text
-// lacks (case-sensitive tests), then the jar as a Cookie line when it is not empty.
+// lacks (case-sensitive tests), then the jar, without its line breaks, as a Cookie line when
+// it is not empty.
 void complete_request_headers(GbkText& headers, std::string_view url, std::string_view cookies);
 
 // Sends the header text with no body for method 0, else with body_bytes (taken from data

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "stand_in_services/wav_audio.h"
 #include "support/child_process.h"
 
 namespace lilan::test {
@@ -63,26 +64,8 @@ void convert_sound(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 Samples read_wav_samples(const std::filesystem::path& wav_file) {
-  const std::string bytes = read_bytes(wav_file);
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
-    return {};
-  }
-  int channels = 0;
-  int bits = 0;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id = bytes.substr(at, 4);
-    const std::size_t size = little_endian(bytes, at + 4, 4);
-    if (id == "fmt " && at + 24 <= bytes.size()) {
-      channels = static_cast<int>(little_endian(bytes, at + 10, 2));
-      bits = static_cast<int>(little_endian(bytes, at + 22, 2));
-    } else if (id == "data") {
-      if (bits != 16 || channels < 1) return {};
-      const std::size_t end = std::min(bytes.size(), at + 8 + size);
-      return samples_of(bytes, at + 8, end, 2 * channels);
-    }
-    at += 8 + size + (size & 1);
-  }
-  return {};
+  auto audio = tools::read_wav(read_bytes(wav_file));
+  return audio ? std::move(audio->samples) : Samples{};
 }
 
 Samples read_raw_samples(const std::filesystem::path& raw_file) {

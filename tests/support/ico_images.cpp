@@ -19,23 +19,40 @@ void put32(ByteSet& out, std::uint32_t value) {
 
 }  // namespace
 
-ByteSet dib_icon_image(std::int32_t width, QColor colour) {
+ByteSet dib_icon_image(std::int32_t width, QColor colour, std::int32_t bit_count) {
+  const bool palette = bit_count <= 8;
   ByteSet dib;
-  put32(dib, 40);                             // biSize
-  put32(dib, width);                          // biWidth
-  put32(dib, width * 2);                      // biHeight: the colour bitmap and the mask
-  put16(dib, 1);                              // biPlanes
-  put16(dib, 24);                             // biBitCount
-  for (int i = 0; i < 6; ++i) put32(dib, 0);  // BI_RGB, sizes, resolutions, colours
-  const std::int32_t colour_row = (width * 3 + 3) / 4 * 4;
+  put32(dib, 40);                                     // biSize
+  put32(dib, width);                                  // biWidth
+  put32(dib, width * 2);                              // biHeight: colours and mask
+  put16(dib, 1);                                      // biPlanes
+  put16(dib, static_cast<std::uint32_t>(bit_count));  // biBitCount
+  for (int i = 0; i < 4; ++i) put32(dib, 0);          // BI_RGB, size, resolutions
+  put32(dib, palette ? 2 : 0);                        // biClrUsed
+  put32(dib, 0);                                      // biClrImportant
+  if (palette) {
+    put32(dib, 0);  // entry 0: black, unused
+    dib.push_back(static_cast<std::uint8_t>(colour.blue()));
+    dib.push_back(static_cast<std::uint8_t>(colour.green()));
+    dib.push_back(static_cast<std::uint8_t>(colour.red()));
+    dib.push_back(0);
+  }
+  const std::int32_t colour_row = (width * bit_count + 31) / 32 * 4;
   const std::int32_t mask_row = (width + 31) / 32 * 4;
-  // Rows run bottom-up.
+  // Rows run bottom-up; with a palette every pixel is entry 1.
   for (std::int32_t y = 0; y < width; ++y) {
     ByteSet row(static_cast<std::size_t>(colour_row), 0);
     for (std::int32_t x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(colour.blue());
-      row[3 * x + 1] = static_cast<std::uint8_t>(colour.green());
-      row[3 * x + 2] = static_cast<std::uint8_t>(colour.red());
+      if (palette) {
+        const std::int32_t bit = x * bit_count;
+        row[bit / 8] |= static_cast<std::uint8_t>(1 << (8 - bit_count - bit % 8));
+        continue;
+      }
+      std::uint8_t* pixel = row.data() + bit_count / 8 * x;
+      pixel[0] = static_cast<std::uint8_t>(colour.blue());
+      pixel[1] = static_cast<std::uint8_t>(colour.green());
+      pixel[2] = static_cast<std::uint8_t>(colour.red());
+      if (bit_count == 32) pixel[3] = static_cast<std::uint8_t>(colour.alpha());
     }
     dib.insert(dib.end(), row.begin(), row.end());
   }

@@ -9,9 +9,10 @@
 
 namespace lilan::test {
 
-// A 24-bit DIB icon image of width × width pixels, every pixel `colour`, with its AND mask:
-// the top-left pixel is masked out (transparent), every other pixel shows.
-ByteSet dib_icon_image(std::int32_t width, QColor colour);
+// A DIB icon image of width × width pixels, every pixel `colour`, with its AND mask: the
+// top-left pixel is masked out, every other pixel shows. Depths of 8 bits and less take the
+// colour from a two-entry colour table; a 32-bit image carries the colour's alpha.
+ByteSet dib_icon_image(std::int32_t width, QColor colour, std::int32_t bit_count = 24);
 
 // A PNG of width × height pixels, every pixel `colour`.
 ByteSet png_image(std::int32_t width, std::int32_t height, QColor colour);

@@ -110,7 +110,14 @@ void RawServer::serve(Socket connection) {
     requests_.push_back(request);
   }
   const RawReply reply = handler_(request);
-  send_all(connection, reply.bytes);
+  if (reply.pace.count() > 0) {
+    for (std::size_t i = 0; i < reply.bytes.size() && !stop_; ++i) {
+      if (!send_all(connection, std::string_view(reply.bytes).substr(i, 1))) break;
+      std::this_thread::sleep_for(reply.pace);
+    }
+  } else {
+    send_all(connection, reply.bytes);
+  }
   if (reply.hang) {
     while (!stop_ && receive_some(connection, stop_)) {
     }
@@ -125,6 +132,10 @@ std::string http_reply(std::string_view status_line, std::string_view body,
   reply += "Connection: close\r\n\r\n";
   reply += body;
   return reply;
+}
+
+RawServer::Handler replying(std::string reply) {
+  return [reply = std::move(reply)](const RawRequest&) { return RawReply{reply}; };
 }
 
 }  // namespace lilan::test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ struct RawRequest {
 
 struct RawReply {
   std::string bytes{};
+  // When set, the bytes go out one at a time with this pause after each, as from a slow peer.
+  std::chrono::milliseconds pace{0};
   // Keeps the connection open after the bytes, sending nothing more until the server stops.
   bool hang = false;
 };
@@ -59,6 +62,9 @@ class RawServer {
   std::vector<std::thread> connections_;
   std::thread acceptor_;
 };
+
+// A handler that answers every request with the same bytes.
+RawServer::Handler replying(std::string reply);
 
 // A whole HTTP/1.1 reply with Content-Length, for handlers that need nothing unusual.
 std::string http_reply(std::string_view status_line, std::string_view body,

@@ -1,13 +1,9 @@
 // The notification-area icon on a real desktop tray: a private X server (Xvfb) with a small
 // panel (trayer) that holds the system tray and starts after the icon was added. The icon is
-// shown there with its tooltip, a real pointer click on it reaches the window procedure, and
+// shown there with its tooltip, real pointer clicks on it reach the window procedure, and
 // a screenshot of the panel is saved.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,61 +22,18 @@
 #include "platform/win32/desktop_tray.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/window_registry.h"
+#include "support/child_process.h"
 #include "support/gbk.h"
 #include "support/qt_application.h"
 #include "support/recording_window.h"
 #include "tray/tray_icon.h"
 
-extern char** environ;
+// The tooltip's font lookup fills fontconfig's caches, which it keeps for the life of the
+// process; the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace lilan {
 namespace {
-
-// A program started by this test and stopped by its process id.
-class Process {
- public:
-  explicit Process(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Process() { stop(); }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool started() const { return pid_ > 0; }
-
-  // True once it has ended by itself (and is reaped).
-  bool ended() {
-    if (pid_ <= 0) return true;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    pid_ = -1;
-    return true;
-  }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && !ended(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // Lets Qt handle events until the condition holds or the time is up.
 bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -91,6 +45,12 @@ bool pump_until(const std::function<bool()>& condition, std::chrono::millisecond
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// Runs a short command while Qt keeps handling events, so the command can talk to our windows.
+void run_while_pumping(const std::vector<std::string>& arguments) {
+  test::ChildProcess command(arguments, {});
+  pump_until([&command] { return command.poll().has_value(); }, std::chrono::seconds(10));
 }
 
 // The display number Xvfb reports on the pipe once it accepts clients; "" when it does not.
@@ -118,13 +78,18 @@ QImage program_like_icon() {
   return image;
 }
 
-TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversARealClick) {
+TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
-  Process xvfb({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "320x80x24",
-                "-nolisten", "tcp"});
+  std::optional<test::ChildProcess> xvfb;
+  try {
+    xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
+                                          "-screen", "0", "320x80x24", "-nolisten", "tcp"},
+                 test::ChildProcess::Options{});
+  } catch (const std::exception&) {
+  }
   close(pipe_fds[1]);
-  const std::string display = xvfb.started() ? read_display_number(pipe_fds[0]) : "";
+  const std::string display = xvfb ? read_display_number(pipe_fds[0]) : "";
   close(pipe_fds[0]);
   if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here, so there is no desktop to test on";
 
@@ -149,8 +114,7 @@ TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversARealClick) {
   const std::vector<std::string> panel_arguments = {
       "trayer", "--edge",       "top",   "--align",  "left", "--widthtype",   "pixel", "--width",
       "160",    "--heighttype", "pixel", "--height", "40",   "--SetDockType", "false"};
-  Process panel(panel_arguments);
-  ASSERT_TRUE(panel.started());
+  test::ChildProcess panel(panel_arguments, {});
   const QSystemTrayIcon* view = nullptr;
   ASSERT_TRUE(pump_until(
       [&view, &window] {
@@ -176,38 +140,52 @@ TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversARealClick) {
   const std::string y = std::to_string(centre.y());
 
   // Rest the pointer on the icon so its tooltip shows, and photograph the panel.
-  Process move({"xdotool", "mousemove", x, y});
-  pump_until([&move] { return move.ended(); }, std::chrono::seconds(5));
+  run_while_pumping({"xdotool", "mousemove", x, y});
   pump_until([] { return false; }, std::chrono::milliseconds(1500));
   const std::filesystem::path screenshot =
       std::filesystem::path(LILAN_TEST_OUTPUT_DIR) / "tray_panel.png";
   std::filesystem::remove(screenshot);
-  Process shot({"import", "-window", "root", screenshot.string()});
-  pump_until([&shot] { return shot.ended(); }, std::chrono::seconds(10));
+  run_while_pumping({"import", "-window", "root", screenshot.string()});
   const QImage panel_shot(QString::fromStdString(screenshot.string()));
   ASSERT_FALSE(panel_shot.isNull()) << "no screenshot at " << screenshot;
   const QColor drawn = panel_shot.pixelColor(centre);
   EXPECT_GT(drawn.red(), 180) << "the red disc of the window's small icon";
   EXPECT_LT(drawn.green(), 90);
 
-  window.clear();
-  Process click({"xdotool", "click", "1"});
-  const auto clicked = [&window] {
-    return !window.received(TRAY_CALLBACK_MESSAGE).empty() &&
-           window.received(TRAY_CALLBACK_MESSAGE).back().lparam == win32::WM_LBUTTONUP;
+  // Real clicks on the icon reach the window as the shell reports them: the icon's callback
+  // message with the icon's id and the mouse messages. A double click starts as a click.
+  struct Click {
+    std::vector<std::string> command;
+    std::vector<win32::LPARAM> reported;
   };
-  EXPECT_TRUE(pump_until(clicked, std::chrono::seconds(10)));
-  EXPECT_EQ(window.received(TRAY_CALLBACK_MESSAGE),
-            (std::vector<test::ReceivedMessage>{
-                {window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, win32::WM_LBUTTONDOWN},
-                {window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, win32::WM_LBUTTONUP},
-            }));
+  const Click clicks[] = {
+      {{"xdotool", "click", "1"}, {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP}},
+      {{"xdotool", "click", "3"}, {win32::WM_RBUTTONDOWN, win32::WM_RBUTTONUP}},
+      {{"xdotool", "click", "--repeat", "2", "--delay", "80", "1"},
+       {win32::WM_LBUTTONDOWN, win32::WM_LBUTTONUP, win32::WM_LBUTTONDBLCLK, win32::WM_LBUTTONUP}},
+  };
+  for (const Click& click : clicks) {
+    window.clear();
+    test::ChildProcess clicking(click.command, {});
+    const auto all_reported = [&window, &click] {
+      return window.received(TRAY_CALLBACK_MESSAGE).size() >= click.reported.size();
+    };
+    EXPECT_TRUE(pump_until(all_reported, std::chrono::seconds(10))) << click.command.back();
+    pump_until([] { return false; }, std::chrono::milliseconds(300));  // nothing more comes
+    std::vector<test::ReceivedMessage> expected;
+    for (const win32::LPARAM message : click.reported) {
+      expected.push_back({window.handle(), TRAY_CALLBACK_MESSAGE, TRAY_ICON_ID, message});
+    }
+    EXPECT_EQ(window.received(TRAY_CALLBACK_MESSAGE), expected) << click.command.back();
+    // The next click must not join this one into a double click.
+    pump_until([] { return false; }, std::chrono::milliseconds(600));
+  }
 
   EXPECT_EQ(tray.remove(), 1);
   EXPECT_EQ(platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID), nullptr);
   pump_until([] { return false; }, std::chrono::milliseconds(200));
   panel.stop();
-  xvfb.stop();
+  xvfb->stop();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/bytes.h"
 #include "support/gbk.h"
 #include "web/code_page_winhttp.h"
 #include "web/code_page_wininet.h"
@@ -12,9 +13,8 @@
 namespace lilan {
 namespace {
 
+using test::bytes_of;
 using namespace std::string_view_literals;
-
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 std::string hex_of(const ByteSet& bytes) {
   return test::hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_array.h"
 #include "web/cookie_jar_b.h"
 #include "web/cookie_jar_winhttp.h"
-#include "text/text_array.h"
 
 namespace lilan {
 namespace {
@@ -47,6 +47,8 @@ const MergeCase kMergeCases[] = {
     {"received spaces go when the jar stays", "a=1", "a = 1", "a=1;", "a=1", "a=1", "a=1"},
     {"a received deletion removes the stored cookie", "s=1; t=2", "s=deleted", "t=2;", "t=2", "t=2",
      "s=deleted"},
+    {"received items holding a line break stay out", "a=1", "b=2\rX-Injected: yes; a=9\nX: y; c=3",
+     "a=1;c=3;", "c=3; a=1", "c=3; a=1", "b=2\rX-Injected:yes;a=9\nX:y;c=3"},
     {"a jar written by either format is read", "a=1;b=2;", "", "a=1;b=2;", "a=1; b=2", "a=1; b=2",
      ""},
 };

@@ -13,15 +13,15 @@
 #include "platform/com/com_registry.h"
 #include "platform/runtime/events.h"
 #include "platform/win32/com_init.h"
+#include "support/bytes.h"
 #include "support/gbk.h"
 #include "text/value_conversion.h"
 
 namespace lilan {
 namespace {
 
+using test::bytes_of;
 using test::gbk;
-
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 // Counts the streams made while it lives, so a test sees whether the stream was used.
 class StreamCounter {

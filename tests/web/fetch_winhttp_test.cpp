@@ -203,8 +203,9 @@ TEST_P(Methods, ChooseTheVerb) {
   ASSERT_EQ(requests.size(), 1u);
   const auto& seen = requests[0];
   EXPECT_EQ(seen.request_line, GetParam().verb + " /m HTTP/1.1");
-  // Every method but HEAD carries the body: a HEAD answer is read without one.
-  EXPECT_EQ(seen.body, GetParam().verb == "HEAD" ? "" : "d=1");
+  // Every method carries the body and the default Content-Type line, HEAD too.
+  EXPECT_EQ(seen.body, "d=1");
+  EXPECT_EQ(seen.header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Methods,
@@ -265,6 +266,23 @@ TEST_F(FetchWinHttp, ReadsTheStatusCookiesAndLocation) {
   GbkText returned = "stale";
   fetch_winhttp({.url = server.url("/"), .returned_cookies = &returned});
   EXPECT_EQ(returned, "a=1; b=2");
+}
+
+TEST_F(FetchWinHttp, CookiesHoldingLineBreaksNeverReachTheNextRequest) {
+  RawServer setter([](const RawRequest&) {
+    return ok("",
+              "Set-Cookie: a=1\rX-Injected: yes; Path=/\r\nSet-Cookie: b=2\rX-Injected: yes\r\n"
+              "Set-Cookie: c=3\r\n");
+  });
+  RawServer next([](const RawRequest&) { return ok(); });
+  GbkText jar;
+  fetch_winhttp({.url = setter.url("/"), .cookies = &jar});
+  EXPECT_EQ(jar, "c=3;");
+  jar += "s=1\r\nX-Injected: yes";  // as a caller may have filled it
+  fetch_winhttp({.url = next.url("/"), .cookies = &jar});
+  const RawRequest got = next.requests().at(0);
+  EXPECT_EQ(got.header_count("X-Injected"), 0u);
+  EXPECT_EQ(got.header("Cookie"), "c=3;s=1X-Injected: yes");
 }
 
 TEST_F(FetchWinHttp, NoCookieOrLocationLinesLeaveLocationAlone) {
@@ -340,6 +358,7 @@ class EarlyFailure : public FetchWinHttp, public testing::WithParamInterface<Fai
 
 TEST_P(EarlyFailure, WritesOnlyTheStatusAndLetsEventsRunOnce) {
   RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
+  RawServer not_http([](const RawRequest&) { return RawReply{"GARBAGE here\r\n\r\nhello"}; });
   const test::UnansweredPort unanswered;
   GbkText url = silent.url("/");
   OptionalArg<GbkText> headers;
@@ -353,6 +372,7 @@ TEST_P(EarlyFailure, WritesOnlyTheStatusAndLetsEventsRunOnce) {
     url = "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/";
   }
   if (name == "bad header") headers = "no colon in this line";
+  if (name == "reply not http") url = not_http.url("/");
 
   OutParams out;
   const auto before = platform::process_events_count();
@@ -378,7 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"bad header", std::string(FETCH_ERROR_HEADERS)},
                     FailureCase{"closed port", std::string(FETCH_ERROR_SEND)},
                     FailureCase{"unanswered port", std::string(FETCH_ERROR_SEND)},
-                    FailureCase{"silent server", std::string(FETCH_ERROR_NO_RESPONSE)}),
+                    FailureCase{"silent server", std::string(FETCH_ERROR_NO_RESPONSE)},
+                    FailureCase{"reply not http", std::string(FETCH_ERROR_NO_RESPONSE)}),
     [](const auto& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');

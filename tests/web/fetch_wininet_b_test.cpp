@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/config.h"
+#include "support/bytes.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
@@ -18,12 +19,8 @@ using test::LoopbackServer;
 using test::RawReply;
 using test::RawRequest;
 using test::RawServer;
-
-std::string text_of(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-RawServer::Handler replying(std::string reply) {
-  return [reply](const RawRequest&) { return RawReply{reply}; };
-}
+using test::replying;
+using test::text_of;
 
 TEST(FetchWinInetBTest, TheChatRequestSendsTheDefaultHeaderTextDirectly) {
   RawServer server(replying(http_reply("HTTP/1.1 200 OK", "\xE4\xBD\xA0\xE5\xA5\xBD")));  // 你好
@@ -63,6 +60,21 @@ TEST(FetchWinInetBTest, AGivenJarKeepsRepeatedItems) {
   EXPECT_EQ(server.requests().at(0).header("Cookie"), "a=1; b=2; c=3");
   EXPECT_EQ(jar, "b=20; d=4; d=4; c=3");
   EXPECT_EQ(returned_cookies, "b=20;d=4;a=deleted;d=4");
+}
+
+TEST(FetchWinInetBTest, CookiesHoldingLineBreaksNeverReachTheNextRequest) {
+  RawServer setter(replying(
+      http_reply("HTTP/1.1 200 OK", "",
+                 "Set-Cookie: a=1\rX-Injected: yes; Path=/\r\nSet-Cookie: c=3; Path=/\r\n")));
+  RawServer next(replying(http_reply("HTTP/1.1 200 OK", "")));
+  GbkText jar;
+  fetch_wininet_b({.url = setter.url("/"), .cookies = &jar});
+  EXPECT_EQ(jar, "c=3");
+  jar += "; s=1\nX-Injected: yes";  // as a caller may have filled it
+  fetch_wininet_b({.url = next.url("/"), .cookies = &jar});
+  const RawRequest got = next.requests().at(0);
+  EXPECT_EQ(got.header_count("X-Injected"), 0u);
+  EXPECT_EQ(got.header("Cookie"), "c=3; s=1X-Injected: yes");
 }
 
 TEST(FetchWinInetBTest, WithoutAJarTheCookiesAreStillReportedWithoutSpaces) {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/config.h"
+#include "support/bytes.h"
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
@@ -14,19 +15,15 @@
 namespace lilan {
 namespace {
 
+using test::bytes_of;
+using test::replying;
+using test::text_of;
 using namespace std::chrono_literals;
 using test::http_reply;
 using test::LoopbackServer;
 using test::RawReply;
 using test::RawRequest;
 using test::RawServer;
-
-std::string text_of(const ByteSet& bytes) { return std::string(bytes.begin(), bytes.end()); }
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
-
-RawServer::Handler replying(std::string reply) {
-  return [reply](const RawRequest&) { return RawReply{reply}; };
-}
 
 std::string default_header_text(const std::string& url) {
   return "Referer: " + url +
@@ -201,6 +198,27 @@ TEST(FetchWinInetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
   EXPECT_EQ(jar, "t=2; s=1");
 }
 
+// A Set-Cookie value holding a bare CR, as a hostile server sends it.
+const std::string kInjectingCookies =
+    "Set-Cookie: a=1\rX-Injected: yes; Path=/\r\nSet-Cookie: c=3; Path=/\r\n";
+
+TEST(FetchWinInetTest, CookiesHoldingLineBreaksStayOutOfTheJarAndTheRepeat) {
+  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
+  RawServer first(replying(http_reply(
+      "HTTP/1.1 301 Moved Permanently", "",
+      kInjectingCookies + "Location: http://127.0.0.1:" + std::to_string(target.port()) + "\r\n")));
+  GbkText jar = "s=1\r\nX-Injected: yes";
+  fetch_wininet({.url = first.url("/p"), .cookies = &jar, .no_redirect = 1});
+
+  const RawRequest request = first.requests().at(0);
+  EXPECT_EQ(request.header_count("X-Injected"), 0u);
+  EXPECT_EQ(request.header("Cookie"), "s=1X-Injected: yes");
+  const RawRequest repeat = target.requests().at(0);
+  EXPECT_EQ(repeat.header_count("X-Injected"), 0u);
+  EXPECT_EQ(repeat.header_count("Cookie"), 1u);
+  EXPECT_EQ(repeat.header("Cookie"), "c=3; s=1X-Injected:yes");
+}
+
 TEST(FetchWinInetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
   RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
   const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
@@ -248,20 +266,39 @@ TEST(FetchWinInetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
   EXPECT_EQ(location, "http://127.0.0.1:" + std::to_string(port));
 }
 
-TEST(FetchWinInetTest, HeadersOverTheBufferLeaveSpacesAndTheBodyComes) {
-  const std::string big = "Set-Cookie: small=1\r\nX-Big: " + std::string(5200, 'c') + "\r\n";
-  RawServer server(replying(http_reply("HTTP/1.1 200 OK", "still here", big)));
-  GbkText jar, returned_headers, returned_cookies = "x", location;
-  const ByteSet body = fetch_wininet({.url = server.url("/"),
-                                      .cookies = &jar,
-                                      .returned_cookies = &returned_cookies,
-                                      .location = &location,
-                                      .returned_headers = &returned_headers});
-  EXPECT_EQ(text_of(body), "still here");
-  EXPECT_EQ(returned_headers, std::string(5000, ' '));
-  EXPECT_EQ(returned_cookies, "");
-  EXPECT_EQ(jar, "");
-  EXPECT_EQ(location, std::string(5000, ' '));
+struct OversizedHeadersCase {
+  const char* what;
+  std::string extra_lines;
+  std::string body;
+};
+
+// WinInet takes every one of these answers. The engine behind the stand-in refuses the last
+// two before their body, so for them only the headers follow the rule.
+TEST(FetchWinInetTest, HeadersOverTheBufferLeaveSpacesAndNoCookie) {
+  std::string huge = "Set-Cookie: small=1\r\n";
+  for (int i = 0; i < 400; ++i) {
+    huge += "X-" + std::to_string(i) + ": " + std::string(1000, 'c') + "\r\n";
+  }
+  const OversizedHeadersCase cases[] = {
+      {"over the buffer", "Set-Cookie: small=1\r\nX-Big: " + std::string(5200, 'c') + "\r\n",
+       "still here"},
+      {"a line without a colon", "Set-Cookie: small=1\r\nNo colon here\r\n", ""},
+      {"over the engine's limit", huge, ""},
+  };
+  for (const OversizedHeadersCase& c : cases) {
+    RawServer server(replying(http_reply("HTTP/1.1 200 OK", "still here", c.extra_lines)));
+    GbkText jar, returned_headers, returned_cookies = "x", location;
+    const ByteSet body = fetch_wininet({.url = server.url("/"),
+                                        .cookies = &jar,
+                                        .returned_cookies = &returned_cookies,
+                                        .location = &location,
+                                        .returned_headers = &returned_headers});
+    EXPECT_EQ(text_of(body), c.body) << c.what;
+    EXPECT_EQ(returned_headers, std::string(5000, ' ')) << c.what;
+    EXPECT_EQ(returned_cookies, "") << c.what;
+    EXPECT_EQ(jar, "") << c.what;
+    EXPECT_EQ(location, std::string(5000, ' ')) << c.what;
+  }
 }
 
 TEST(FetchWinInetTest, AnUnreachableHostGivesTheEmptyBody) {

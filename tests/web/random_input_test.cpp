@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/bytes.h"
+#include "text/text_ops.h"
 #include "web/code_page_winhttp.h"
 #include "web/code_page_wininet.h"
 #include "web/code_page_wininet_b.h"
@@ -17,12 +19,13 @@
 #include "web/marker_texts.h"
 #include "web/marker_texts_b.h"
 #include "web/marker_texts_winhttp.h"
-#include "text/text_ops.h"
 #include "web/url_parts.h"
 #include "web/url_parts_b.h"
 
 namespace lilan {
 namespace {
+
+using test::bytes_of;
 
 constexpr int kStrings = 100'000;
 constexpr std::uint32_t kFirstEngineState = 20261214;
@@ -47,8 +50,6 @@ class RandomBytes {
  private:
   std::mt19937 engine_;
 };
-
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 bool holds_ascii_capital(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {

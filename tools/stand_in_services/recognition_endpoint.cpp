@@ -107,7 +107,7 @@ void answer_recognition_request(const StandInConfig& config, SpeechRecogniser& r
   const auto audio = read_wav(request.body);
   if (request.method != "POST" || !known_language ||
       form_value(*fields, "cuid").value_or("").empty() || rate == 0 || !audio ||
-      audio->sample_rate != rate) {
+      audio->channels != 1 || audio->sample_rate != rate) {
     return answer_error(response, 3300);
   }
 

@@ -13,10 +13,11 @@ namespace lilan::tools {
 
 namespace {
 
-// INI readers treat these as quotes, escapes, comments or list separators.
+// The program reads a value as the rest of its line with the blanks around it dropped.
 bool plain_ini_value(std::string_view value) {
-  return value.find_first_of("\"\\;,#\r\n") == std::string_view::npos &&
-         (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         (value.empty() ||
+          (value.find_first_of(" \t") != 0 && value.find_last_of(" \t") != value.size() - 1));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 namespace lilan::tools {
 
-// Writes (or replaces) the file with mode 600; false when it could not be written whole or
-// a value cannot stand in an INI file as it is.
+// Writes (or replaces) the file with mode 600, one KEY=value line per setting; false when it
+// could not be written whole or a value cannot stand on one line as it is.
 bool write_services_settings(const std::filesystem::path& path, const StandInServices& services);
 
 }  // namespace lilan::tools

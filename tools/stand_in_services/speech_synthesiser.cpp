@@ -34,7 +34,7 @@ std::optional<std::string> speak_to_wav(std::string_view text, const SpeakingSty
   const TempDir dir("lilan-speech");
   const auto spoken = dir.path() / "spoken.wav";
   // espeak-ng's own scales: words per minute, pitch 0 to 99, amplitude 0 to 200.
-  const int words_per_minute = 100 + 15 * std::clamp(style.speed, 0, 15);
+  const int words_per_minute = 100 + 15 * std::clamp(style.speed, 0, 9);
   const int pitch = 10 * std::clamp(style.pitch, 0, 9);
   const int amplitude = std::min(200, 20 * std::max(style.volume, 0));
   if (!succeeded(run_program({"espeak-ng", "-v", style.voice, "-b", "1", "-s",

@@ -36,12 +36,15 @@ std::optional<PcmAudio> read_wav(std::string_view bytes) {
       const auto format = little_endian(bytes, at, 2);
       const auto channels = little_endian(bytes, at + 2, 2);
       const auto bits = little_endian(bytes, at + 14, 2);
-      if (format != 1 || channels != 1 || bits != 16) return std::nullopt;
+      // Plain PCM, or the extensible form that some writers use for the same samples.
+      if ((format != 1 && format != 0xFFFE) || channels < 1 || bits != 16) return std::nullopt;
       audio.sample_rate = static_cast<int>(little_endian(bytes, at + 4, 4));
+      audio.channels = static_cast<int>(channels);
       format_seen = true;
     } else if (id == "data") {
       if (!format_seen) return std::nullopt;
-      for (std::size_t i = 0; i + 1 < available; i += 2) {
+      const std::size_t frame = 2 * static_cast<std::size_t>(audio.channels);
+      for (std::size_t i = 0; i + 1 < available; i += frame) {
         audio.samples.push_back(static_cast<std::int16_t>(little_endian(bytes, at + i, 2)));
       }
       return audio;

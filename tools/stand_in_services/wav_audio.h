@@ -1,4 +1,4 @@
-// PCM audio in a WAV file: 16-bit mono samples and their rate.
+// PCM audio in a WAV file: 16-bit samples and their rate.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,13 @@ namespace lilan::tools {
 
 struct PcmAudio {
   int sample_rate = 0;
-  std::vector<std::int16_t> samples;
+  int channels = 0;
+  std::vector<std::int16_t> samples;  // the first channel's
 };
 
-// The samples of a RIFF WAVE file holding 16-bit mono PCM; nothing for any other file. A
-// data chunk that claims more bytes than the file holds (as streaming writers leave it) is
-// read to the end of the file.
+// The samples of a RIFF WAVE file holding 16-bit PCM; nothing for any other file. A data
+// chunk that claims more bytes than the file holds (as streaming writers leave it) is read
+// to the end of the file.
 std::optional<PcmAudio> read_wav(std::string_view bytes);
 
 // The same sound at twice the sample rate.

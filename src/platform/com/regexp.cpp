@@ -2,7 +2,10 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,13 +49,62 @@ PCRE2_SPTR16 units(const std::u16string& text) {
   return reinterpret_cast<PCRE2_SPTR16>(text.data());
 }
 
-// The match limit starts afresh at every start position, so over a long text a runaway
-// pattern could take the limit once per position; this counts the steps of all of them.
-int step_taken(pcre2_callout_block*, void* steps_left) {
-  auto& left = *static_cast<std::uint64_t*>(steps_left);
-  if (left == 0) return PCRE2_ERROR_CALLOUT;
-  --left;
-  return 0;
+std::chrono::nanoseconds thread_cpu_time() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The work one Execute or Replace may do. The match limit starts afresh at every start
+// position, so over a long text a runaway pattern could take it once per position; the steps
+// counted here are those of the whole call. Its processor time bounds the steps whose work
+// grows with the text. Reading that time costs a system call, so a cheap wall clock is read
+// instead and the processor time only once the wall clock says it could be spent: it never
+// runs ahead of the wall clock.
+class WorkBudget {
+ public:
+  explicit WorkBudget(std::size_t subject_length)
+      : check_every_(static_cast<std::uint32_t>(
+            std::clamp<std::size_t>(kUnitsBetweenChecks / (subject_length + 1), 1, 1024))),
+        until_check_(check_every_),
+        cpu_start_(thread_cpu_time()),
+        wall_checkpoint_(std::chrono::steady_clock::now() + REGEXP_SEARCH_TIME_LIMIT) {}
+
+  // One pattern step; false once the budget is spent.
+  bool step() {
+    if (steps_left_ == 0) return false;
+    --steps_left_;
+    if (--until_check_ > 0) return true;
+    until_check_ = check_every_;
+    return time_left();
+  }
+
+  bool time_left() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < wall_checkpoint_) return true;
+    const auto used = thread_cpu_time() - cpu_start_;
+    if (used >= REGEXP_SEARCH_TIME_LIMIT) {
+      steps_left_ = 0;
+      return false;
+    }
+    wall_checkpoint_ = now + (REGEXP_SEARCH_TIME_LIMIT - used);
+    return true;
+  }
+
+ private:
+  // A step's work is at most a few passes over the text, so the clock is read after the
+  // steps that could together cover about this many units.
+  static constexpr std::size_t kUnitsBetweenChecks = std::size_t{1} << 22;
+
+  std::uint64_t steps_left_ = REGEXP_SEARCH_STEP_LIMIT;
+  std::uint32_t check_every_;
+  std::uint32_t until_check_;
+  std::chrono::nanoseconds cpu_start_;
+  std::chrono::steady_clock::time_point wall_checkpoint_;
+};
+
+int step_taken(pcre2_callout_block*, void* budget) {
+  return static_cast<WorkBudget*>(budget)->step() ? 0 : PCRE2_ERROR_CALLOUT;
 }
 
 std::optional<Code> compile(const std::u16string& pattern, const Options& options) {
@@ -76,10 +128,10 @@ std::optional<Code> compile(const std::u16string& pattern, const Options& option
 }
 
 // Every match the options ask for, in order; nullopt when the pattern is invalid or a search
-// runs past the match limit.
+// runs past the match limit or the budget.
 std::optional<std::vector<Match>> find_matches(const std::u16string& pattern,
                                                const std::u16string& subject,
-                                               const Options& options) {
+                                               const Options& options, WorkBudget& budget) {
   const auto code = compile(pattern, options);
   if (!code) return std::nullopt;
   MatchData data(pcre2_match_data_create_from_pattern(code->get(), nullptr));
@@ -87,8 +139,7 @@ std::optional<std::vector<Match>> find_matches(const std::u16string& pattern,
       pcre2_match_context_create(nullptr));
   if (!data || !context) return std::nullopt;
   pcre2_set_match_limit(context.get(), REGEXP_MATCH_LIMIT);
-  std::uint64_t steps_left = REGEXP_SEARCH_STEP_LIMIT;
-  pcre2_set_callout(context.get(), step_taken, &steps_left);
+  pcre2_set_callout(context.get(), step_taken, &budget);
 
   std::vector<Match> matches;
   std::size_t start = 0;
@@ -288,7 +339,8 @@ class RegExp : public ComComponent {
   std::optional<Variant> execute(const Variant& subject) {
     const auto text = variant_change_to_string(subject);
     if (!text) return std::nullopt;
-    auto matches = find_matches(pattern_, *text, options_);
+    WorkBudget budget(text->size());
+    auto matches = find_matches(pattern_, *text, options_, budget);
     if (!matches) return std::nullopt;
     return Variant(ComObject(std::make_shared<MatchCollection>(std::move(*matches))));
   }
@@ -297,11 +349,14 @@ class RegExp : public ComComponent {
     const auto text = variant_change_to_string(subject);
     const auto with = variant_change_to_string(replacement);
     if (!text || !with) return std::nullopt;
-    const auto matches = find_matches(pattern_, *text, options_);
+    WorkBudget budget(text->size());
+    const auto matches = find_matches(pattern_, *text, options_, budget);
     if (!matches) return std::nullopt;
     std::u16string out;
     std::size_t copied = 0;
     for (const Match& match : *matches) {
+      // "$`" and "$'" copy up to the whole text for every match.
+      if (!budget.time_left()) return std::nullopt;
       out.append(*text, copied, match.first_index - copied);
       out += expand(*with, match, *text);
       copied = match.first_index + match.value.size();

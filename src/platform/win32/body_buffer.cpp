@@ -15,7 +15,13 @@ void BodyBuffer::append(std::span<const std::uint8_t> bytes) {
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
       const std::size_t next =
           blocks_.empty() ? kFirstBlock : std::min(blocks_.back().capacity() * 2, kLargestBlock);
-      blocks_.emplace_back().reserve(next);
+      // Memory already written once costs no page faults; fresh memory costs one per page.
+      if (spare_.capacity() >= next) {
+        blocks_.push_back(std::move(spare_));
+        spare_ = ByteSet();
+      } else {
+        blocks_.emplace_back().reserve(next);
+      }
     }
     ByteSet& block = blocks_.back();
     const std::size_t n = std::min(bytes.size(), block.capacity() - block.size());

@@ -52,8 +52,10 @@ int create_temporary_beside(const std::filesystem::path& target, std::filesystem
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     *temporary = target;
-    temporary->replace_filename("." + target.filename().string() + ".tmp-" +
-                                std::to_string(random()));
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += ".tmp-" + std::to_string(random());
+    temporary->replace_filename(name);
     const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

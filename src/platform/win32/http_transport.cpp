@@ -117,24 +117,77 @@ int status_code_of(std::string_view status_line) {
   return code;
 }
 
-void set_method_and_body(CURL* curl, const HttpRequest& request) {
-  if (request.send_body) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(
-        curl, CURLOPT_POSTFIELDS,
-        request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
-    // A plain POST lets the engine turn it into GET on 301, 302 and 303 as browsers do.
-    if (request.method != "POST") {
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    }
-  } else if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  } else if (request.method == "HEAD") {
+// Sets the method of one leg; a redirect may set it again on the same handle, so every call
+// starts from a plain GET.
+void set_method_and_body(CURL* curl, const std::string& method, const ByteSet& body,
+                         bool send_body) {
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  if (send_body) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
+                     body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+    if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "HEAD") {
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+}
+
+void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& credentials) {
+  curl_easy_setopt(curl, CURLOPT_HTTPAUTH,
+                   static_cast<long>(credentials ? CURLAUTH_BASIC : CURLAUTH_NONE));
+  curl_easy_setopt(curl, CURLOPT_USERNAME, credentials ? credentials->user.c_str() : nullptr);
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials ? credentials->password.c_str() : nullptr);
+}
+
+// Scheme, host and port of an absolute URL, lowered where case does not count.
+std::string origin_of(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  std::string origin;
+  for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* text = nullptr;
+    if (curl_url_get(parts.get(), part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+      for (const char c : std::string_view(text)) {
+        origin += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      }
+      origin += ' ';
+    }
+    curl_free(text);
+  }
+  return origin;
+}
+
+// Where a Location value leads from `base`; nullopt when it names no URL.
+std::optional<std::string> resolve_location(const std::string& base, std::string_view location) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+  const std::string target(location);
+  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(parts.get(), CURLUPART_URL, target.c_str(),
+                   CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  char* text = nullptr;
+  if (curl_url_get(parts.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return std::nullopt;
+  std::string resolved = text;
+  curl_free(text);
+  return resolved;
+}
+
+std::optional<std::string_view> header_value(const std::vector<std::string>& lines,
+                                             std::string_view name) {
+  for (const std::string& line : lines) {
+    if (ascii_iequals(header_name(line), name)) {
+      return trim_blanks(std::string_view(line).substr(line.find(':') + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && ascii_iequals(text.substr(0, prefix.size()), prefix);
 }
 
 void set_connection(CURL* curl, const HttpRequest& request, const std::string& proxy_url) {
@@ -145,11 +198,7 @@ void set_connection(CURL* curl, const HttpRequest& request, const std::string& p
     curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy_credentials->user.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy_credentials->password.c_str());
   }
-  if (request.server_credentials) {
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, request.server_credentials->user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.server_credentials->password.c_str());
-  }
+  set_server_credentials(curl, request.server_credentials);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::max<std::int64_t>(1, request.connect_timeout.count())));
   const std::string& ca_file = platform_config().tls_ca_file;
@@ -160,15 +209,6 @@ void set_connection(CURL* curl, const HttpRequest& request, const std::string& p
     curl_easy_setopt(curl, CURLOPT_SHARE, request.cookies->native_handle());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reads no file
   }
-}
-
-void set_redirects(CURL* curl, const HttpRequest& request) {
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.max_redirects));
-  curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
-  const bool secure_only = request.never_https_to_http && request.url.size() >= 8 &&
-                           ascii_iequals(std::string_view(request.url).substr(0, 8), "https://");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure_only ? "https" : "http,https");
 }
 
 HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting) {
@@ -196,6 +236,11 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
       return HttpFailure::tls;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return HttpFailure::bad_reply;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      // Once connected, only a reply that is not HTTP gives this.
+      return connecting ? HttpFailure::other : HttpFailure::bad_reply;
     default:
       return HttpFailure::other;
   }
@@ -236,6 +281,10 @@ namespace {
 
 // One request in flight: the options, the buffers the engine reads from, and what has
 // arrived so far. Its address is handed to the engine, so it never moves.
+//
+// Redirects are followed here rather than by the engine, one leg per response: the engine
+// would send every request after an HTTP/1.0 answer as HTTP/1.0, and would wait for a body
+// after a HEAD that carries one.
 class Transfer {
  public:
   explicit Transfer(const HttpRequest& request, bool stream);
@@ -259,7 +308,12 @@ class Transfer {
   static int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t upload_total,
                          curl_off_t uploaded);
   void configure();
-  void header_line(std::string_view line);
+  // False when the line ends the leg here (a HEAD that carried a body).
+  bool header_line(std::string_view line);
+  // At the end of a response's header block: whether the leg's answer is followed.
+  void end_of_head();
+  void finish_leg(CURLcode code);
+  void start_next_leg();
   // One round of the engine's work, without waiting.
   void pump();
   // Waits until a socket is ready or the poll interval has passed.
@@ -273,6 +327,9 @@ class Transfer {
   HttpRequest request_;
   bool stream_;
   std::string url_;
+  std::string first_origin_;
+  std::string method_;
+  bool send_body_;
   std::string agent_;
   std::string proxy_url_;
   std::vector<std::string> header_lines_;
@@ -282,6 +339,14 @@ class Transfer {
   HttpResult result_;
   Progress progress_;
   int redirects_seen_ = 0;
+  // The current response's header block has ended.
+  bool head_complete_ = false;
+  // The current leg's answer is a redirect that the next leg follows to next_url_.
+  bool follows_ = false;
+  std::string next_url_;
+  // A redirect that is not followed although asked (too many, or to a refused scheme).
+  bool redirect_refused_ = false;
+  bool stopped_at_head_ = false;
   bool headers_done_ = false;
   bool done_ = false;
   bool paused_ = false;
@@ -291,6 +356,9 @@ Transfer::Transfer(const HttpRequest& request, bool stream)
     : request_(request),
       stream_(stream),
       url_(percent_escape(request.url, EscapeBytes::unsendable)),
+      first_origin_(origin_of(url_)),
+      method_(request.method),
+      send_body_(request.send_body),
       agent_(without_cr_lf(request.agent)),
       proxy_url_(request.proxy ? "http://" + *request.proxy : std::string()),
       header_lines_(without_line_breaks(request.header_lines)),
@@ -321,9 +389,9 @@ void Transfer::configure() {
   if (!has_header(header_lines_, "User-Agent") && !agent_.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent_.c_str());
   }
-  set_method_and_body(curl, request_);
+  set_method_and_body(curl, method_, request_.body, send_body_);
   set_connection(curl, request_, proxy_url_);
-  set_redirects(curl, request_);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
@@ -341,35 +409,56 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
   std::string_view line(data, size * count);
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
-  transfer->header_line(line);
-  return size * count;
+  return transfer->header_line(line) ? size * count : 0;
 }
 
-void Transfer::header_line(std::string_view line) {
+bool Transfer::header_line(std::string_view line) {
   if (line.starts_with("HTTP/")) {
-    // A new response (after an interim 1xx or a followed redirect) replaces the one before.
+    // A new response (after an interim 1xx) replaces the one before.
     result_.status_line = line;
     result_.header_lines.clear();
     result_.body.clear();
-    return;
+    head_complete_ = false;
+    return true;
   }
   if (!line.empty()) {
     result_.header_lines.emplace_back(line);
+    return true;
+  }
+  const int code = status_code_of(result_.status_line);
+  if (code >= 100 && code < 200) return true;  // an interim answer; the real one follows
+  head_complete_ = true;
+  end_of_head();
+  if (!follows_) headers_done_ = true;
+  // The engine would wait for the body that a HEAD answer announces but never sends.
+  stopped_at_head_ = send_body_ && method_ == "HEAD";
+  return !stopped_at_head_;
+}
+
+void Transfer::end_of_head() {
+  follows_ = false;
+  const int code = status_code_of(result_.status_line);
+  const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+  const auto location = header_value(result_.header_lines, "Location");
+  if (!request_.follow_redirects || !redirect || !location) return;
+  const auto target = resolve_location(url_, *location);
+  const std::string_view next = target ? std::string_view(*target) : std::string_view();
+  const bool http = starts_with_ignoring_case(next, "http://");
+  const bool allowed =
+      (http || starts_with_ignoring_case(next, "https://")) &&
+      !(http && request_.never_https_to_http && starts_with_ignoring_case(request_.url, "https:"));
+  if (!allowed || redirects_seen_ >= request_.max_redirects) {
+    redirect_refused_ = true;
     return;
   }
-  // The end of a response's headers: the final one unless the engine goes on past it.
-  const int code = status_code_of(result_.status_line);
-  const bool interim = code >= 100 && code < 200;
-  const bool followed = request_.follow_redirects && redirects_seen_ < request_.max_redirects &&
-                        (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
-                        has_header(result_.header_lines, "Location");
-  if (followed) ++redirects_seen_;
-  if (!interim && !followed) headers_done_ = true;
+  follows_ = true;
+  next_url_ = percent_escape(next, EscapeBytes::unsendable);
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   transfer->progress_.last_activity = Clock::now();
+  if (transfer->follows_) return size * count;  // a redirect's own body is nobody's
   if (transfer->stream_ && transfer->result_.body.size() >= kStreamHeld) {
     transfer->paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
@@ -400,6 +489,49 @@ int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_of
   return 1;
 }
 
+void Transfer::start_next_leg() {
+  CURL* curl = easy_.get();
+  curl_multi_remove_handle(multi_.get(), curl);
+  ++redirects_seen_;
+  // A POST becomes a GET on 301 and 302, as browsers do, and every method but HEAD on 303;
+  // 307 and 308 repeat the request as it was.
+  const int code = status_code_of(result_.status_line);
+  if ((code == 303 && method_ != "HEAD") || ((code == 301 || code == 302) && method_ == "POST")) {
+    method_ = "GET";
+    send_body_ = false;
+  }
+  url_ = next_url_;
+  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+  set_method_and_body(curl, method_, request_.body, send_body_);
+  // Credentials go to the host they were given for, never to where it sends us.
+  if (origin_of(url_) != first_origin_) set_server_credentials(curl, std::nullopt);
+  follows_ = false;
+  head_complete_ = false;
+  stopped_at_head_ = false;
+  progress_.downloaded = progress_.uploaded = 0;
+  progress_.last_activity = Clock::now();
+  curl_multi_add_handle(multi_.get(), curl);
+}
+
+void Transfer::finish_leg(CURLcode code) {
+  if (stopped_at_head_ && code == CURLE_WRITE_ERROR) code = CURLE_OK;
+  if (code == CURLE_OK && follows_) {
+    start_next_leg();
+    return;
+  }
+  result_.failure = failure_of(code, progress_, still_connecting(easy_.get()));
+  if (result_.failure == HttpFailure::none && redirect_refused_) {
+    result_.failure = HttpFailure::other;
+  }
+  if (!head_complete_) {
+    // Only a whole header block is a response.
+    result_.status_line.clear();
+    result_.header_lines.clear();
+    result_.body.clear();
+  }
+  done_ = true;
+}
+
 void Transfer::pump() {
   int running = 0;
   if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
@@ -407,17 +539,21 @@ void Transfer::pump() {
     done_ = true;
     return;
   }
+  const int legs_before = redirects_seen_;
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
-    if (message->msg == CURLMSG_DONE) {
-      result_.failure = failure_of(message->data.result, progress_, still_connecting(easy_.get()));
-      done_ = true;
-    }
+    if (message->msg == CURLMSG_DONE) finish_leg(message->data.result);
   }
-  if (!done_ && running == 0) done_ = true;
+  if (!done_ && running == 0 && redirects_seen_ == legs_before) done_ = true;
 }
 
-void Transfer::wait() { curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, nullptr); }
+void Transfer::wait() {
+  int ready = 0;
+  curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, &ready);
+  // Bytes moving count as activity even before the engine hands any of them out, as with a
+  // header line arriving byte by byte.
+  if (ready > 0) progress_.last_activity = Clock::now();
+}
 
 void Transfer::wait_for_headers() {
   while (!done_ && !headers_done_) {

@@ -46,7 +46,7 @@ struct HttpRequest {
   // it adds no Accept, Content-Type, Expect or Accept-Encoding line of its own.
   std::vector<std::string> header_lines{};
   std::string agent{};
-  // Sent with Content-Length whenever `send_body` is true, even when empty.
+  // Sent with Content-Length whenever `send_body` is true, even when empty; with HEAD too.
   ByteSet body{};
   bool send_body = false;
   // "host:port" of an HTTP proxy; none means a direct connection.
@@ -75,13 +75,14 @@ enum class HttpFailure {
   timeout,         // connected, but sending or receiving stalled beyond its limit
   cut_short,       // the connection ended before the response was complete
   tls,             // the TLS handshake or the certificate check failed
+  bad_reply,       // the server answered with something the engine does not take as HTTP
   other,
 };
 
 struct HttpResult {
   HttpFailure failure = HttpFailure::none;
   // The last response's status line and header lines as received, without their line ends;
-  // the status line is empty when no response arrived.
+  // the status line is empty when no response arrived, or when its header block did not end.
   std::string status_line;
   std::vector<std::string> header_lines{};
   // The last response's body, as much of it as arrived.

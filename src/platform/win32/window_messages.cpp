@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/win32/ascii_names.h"
+#include "platform/ascii_text.h"
 #include "platform/win32/function_ids.h"
 #include "platform/win32/window_registry.h"
 
@@ -23,7 +23,7 @@ UINT RegisterWindowMessageA(const char* name) {
   if (name == nullptr || *name == '\0') return 0;
   // Windows hands out 0xC000 to 0xFFFF and then fails.
   static std::map<std::string, UINT> messages;
-  const std::string key = platform::ascii_folded_name(name);
+  const std::string key = platform::ascii_lowercase(name);
   const auto known = messages.find(key);
   if (known != messages.end()) return known->second;
   if (messages.size() >= 0x4000) return 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/ascii_names.h"
+#include "platform/ascii_text.h"
 #include "platform/win32/function_ids.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/window_messages.h"
@@ -15,12 +15,12 @@ namespace lilan::platform {
 namespace {
 
 struct Window {
-  std::string class_name;  // folded
+  std::string class_name;  // in lower case: class names ignore case
   win32::HWND parent = 0;
   std::vector<win32::HWND> children;  // in the order they were created
   win32::RECT client;
   win32::WNDPROC procedure = 0;
-  std::map<std::string, std::int32_t> properties;  // by folded name
+  std::map<std::string, std::int32_t> properties;  // by lower-case name
   win32::HICON small_icon = 0;
 };
 
@@ -78,7 +78,7 @@ win32::HWND create_window(std::string_view class_name, const win32::RECT& client
                           win32::WNDPROC procedure, win32::HWND parent) {
   if (parent != 0 && find(parent) == nullptr) return 0;
   Window window;
-  window.class_name = ascii_folded_name(class_name);
+  window.class_name = ascii_lowercase(class_name);
   window.parent = parent;
   window.client = client_rect;
   window.procedure = procedure != 0 ? procedure : default_window_procedure();
@@ -124,7 +124,7 @@ win32::WNDPROC default_window_procedure() { return window_procedure_id(&win32::D
 
 namespace lilan::win32 {
 
-using platform::ascii_folded_name;
+using platform::ascii_lowercase;
 using platform::find;
 
 BOOL IsWindow(HWND window) { return find(window) != nullptr ? 1 : 0; }
@@ -142,7 +142,7 @@ HWND FindWindowExA(HWND parent, HWND child_after, const char* class_name, const 
     if (it == list->end()) return 0;
     ++it;
   }
-  const std::string sought = ascii_folded_name(class_name);
+  const std::string sought = ascii_lowercase(class_name);
   for (; it != list->end(); ++it) {
     if (find(*it)->class_name == sought) return *it;
   }
@@ -167,14 +167,14 @@ std::int32_t SetWindowLongA(HWND window, std::int32_t index, std::int32_t value)
 BOOL SetPropA(HWND window, const char* name, std::int32_t value) {
   platform::Window* found = find(window);
   if (found == nullptr || name == nullptr || *name == '\0') return 0;
-  found->properties[ascii_folded_name(name)] = value;
+  found->properties[ascii_lowercase(name)] = value;
   return 1;
 }
 
 std::int32_t GetPropA(HWND window, const char* name) {
   const platform::Window* found = find(window);
   if (found == nullptr || name == nullptr) return 0;
-  const auto it = found->properties.find(ascii_folded_name(name));
+  const auto it = found->properties.find(ascii_lowercase(name));
   return it == found->properties.end() ? 0 : it->second;
 }
 

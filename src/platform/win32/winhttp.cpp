@@ -175,9 +175,7 @@ platform::HttpRequest transport_request(const Request& request, ByteSet body) {
   out.url = request_url(request);
   for (const auto& [name, value] : request.headers) out.header_lines.push_back(name + ": " + value);
   out.agent = session.agent;
-  // A HEAD response has no body to wait for, so a body is not sent with HEAD either.
-  out.send_body =
-      request.verb != "HEAD" && (!body.empty() || request.verb == "POST" || request.verb == "PUT");
+  out.send_body = !body.empty() || request.verb == "POST" || request.verb == "PUT";
   if (out.send_body) out.body = std::move(body);
   out.proxy = request.secure ? session.proxy.https : session.proxy.http;
   out.follow_redirects = (request.disabled_features & WINHTTP_DISABLE_REDIRECTS) == 0;
@@ -241,7 +239,8 @@ bool WinHttpCrackUrl(const char16_t* url, DWORD url_length, DWORD /*flags*/,
   if (search_from == std::u16string_view::npos) return false;
   const auto port_colon = host_and_port.find(u':', search_from);
   UrlPart host{host_begin, std::min(port_colon, host_and_port.size())};
-  if (port_colon != std::u16string_view::npos) {
+  // An empty port ("http://host:") leaves the scheme's own, as WinHttp does.
+  if (port_colon != std::u16string_view::npos && port_colon + 1 < host_and_port.size()) {
     const auto given = parse_port(host_and_port.substr(port_colon + 1));
     if (!given) return false;
     port = *given;
@@ -398,7 +397,8 @@ bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, DWORD header
   using platform::HttpFailure;
   const auto failure = target->exchange->failure();
   return target->exchange->has_response() || failure == HttpFailure::none ||
-         failure == HttpFailure::timeout || failure == HttpFailure::cut_short;
+         failure == HttpFailure::timeout || failure == HttpFailure::cut_short ||
+         failure == HttpFailure::bad_reply;
 }
 
 bool WinHttpReceiveResponse(HINTERNET request, void* /*reserved*/) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/com_bridge.h"
+#include "support/bytes.h"
 #include "support/gbk.h"
 
 namespace lilan::platform {
 namespace {
 
-ByteSet bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+using test::bytes_of;
 
 // The stream sequence the program runs to decode a page.
 std::string decode(const ByteSet& bytes, const std::string& charset) {

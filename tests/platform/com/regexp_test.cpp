@@ -119,6 +119,21 @@ TEST(RegExp, RunawayPatternOverManyNearMatchesFails) {
   EXPECT_EQ(matches_of(make("a+!"), text).size(), 3000u * 20 - 1);
 }
 
+// A backreference is one step however much it compares, so a count of steps alone lets such
+// a search run for seconds, or, under the match limit, run as long and then find no match.
+TEST(RegExp, RunawayBackreferenceFails) {
+  const struct {
+    const char* pattern;
+    std::size_t length;
+  } cases[] = {{"^(a*)\\1*$", 100'000}, {"^(a*)\\1$", 300'000}};
+  for (const auto& c : cases) {
+    const std::string text = std::string(c.length, 'a') + "!";
+    EXPECT_EQ(matches_of(make(c.pattern), text), "<failed>") << c.pattern;
+    EXPECT_EQ(com_call_text(make(c.pattern), "Replace", text, "x"), "") << c.pattern;
+  }
+  EXPECT_EQ(matches_of(make("^(a*)\\1*$"), std::string(1000, 'a')), std::string(1000, 'a'));
+}
+
 struct ReplaceCase {
   const char* name;
   const char* pattern;

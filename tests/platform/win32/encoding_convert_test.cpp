@@ -4,10 +4,12 @@
 
 #include <string_view>
 
+#include "support/bytes.h"
+
 namespace lilan::platform {
 namespace {
 
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
+using test::bytes_of;
 
 struct ConvertCase {
   const char* what;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/bytes.h"
 #include "support/file_size_limit.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
@@ -14,9 +15,8 @@
 namespace lilan::platform {
 namespace {
 
+using test::bytes_of;
 using test::gbk;
-
-ByteSet bytes_of(std::string_view text) { return ByteSet(text.begin(), text.end()); }
 
 std::string content_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

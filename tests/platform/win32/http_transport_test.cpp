@@ -187,6 +187,56 @@ TEST(HttpTransportTest, NeverFollowsHttpsToHttpWhenAsked) {
   EXPECT_TRUE(plain.requests().empty());
 }
 
+TEST(HttpTransportTest, ARedirectAfterAnHttp10AnswerIsStillSentAsHttp11) {
+  RawServer server([](const RawRequest& request) {
+    if (request.request_line.starts_with("GET /to ")) return ok_reply(request);
+    return RawReply{"HTTP/1.0 301 Moved\r\nLocation: /to\r\nContent-Length: 0\r\n\r\n"};
+  });
+  HttpResult result = perform_http_request({.url = server.url("/from"), .follow_redirects = true});
+  EXPECT_EQ(result.status_line, "HTTP/1.1 200 OK");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].request_line, "GET /to HTTP/1.1");
+}
+
+TEST(HttpTransportTest, CredentialsStayWithTheHostTheyWereGivenFor) {
+  RawServer elsewhere(&ok_reply);
+  RawServer first([&](const RawRequest& request) {
+    if (request.request_line.starts_with("GET /here ")) return ok_reply(request);
+    const std::string to = request.request_line.starts_with("GET /a ") ? "/here" : elsewhere.url();
+    return RawReply{http_reply("HTTP/1.1 302 Found", "", "Location: " + to + "\r\n")};
+  });
+  const HttpCredentials credentials{"u", "p"};
+  perform_http_request(
+      {.url = first.url("/a"), .follow_redirects = true, .server_credentials = credentials});
+  perform_http_request(
+      {.url = first.url("/b"), .follow_redirects = true, .server_credentials = credentials});
+  const auto at_first = first.requests();
+  ASSERT_EQ(at_first.size(), 3u);
+  EXPECT_EQ(at_first[1].header("Authorization"), "Basic dTpw");
+  ASSERT_EQ(elsewhere.requests().size(), 1u);
+  EXPECT_EQ(elsewhere.requests()[0].header_count("Authorization"), 0u);
+}
+
+TEST(HttpTransportTest, AHeadCarriesItsBodyAndEndsAtTheAnswersHeaders) {
+  // The answer announces a body it never sends and keeps the connection open.
+  RawServer server([](const RawRequest&) {
+    return RawReply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", .hang = true};
+  });
+  HttpResult result = perform_http_request({.method = "HEAD",
+                                            .url = server.url("/h"),
+                                            .body = ByteSet{'d', '=', '1'},
+                                            .send_body = true,
+                                            .receive_timeout = 5s});
+  EXPECT_EQ(result.failure, HttpFailure::none);
+  EXPECT_EQ(result.status_line, "HTTP/1.1 200 OK");
+  EXPECT_EQ(result.body.size(), 0u);
+  const RawRequest got = server.requests().at(0);
+  EXPECT_EQ(got.request_line, "HEAD /h HTTP/1.1");
+  EXPECT_EQ(got.header("Content-Length"), "3");
+  EXPECT_EQ(got.body, "d=1");
+}
+
 TEST(HttpTransportTest, CookieStoreSendsBackWhatItKept) {
   LoopbackServer server;
   server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
@@ -254,6 +304,43 @@ TEST(HttpTransportTest, AReplyThatNeverComesEndsAtTheReceiveLimit) {
   EXPECT_EQ(result.failure, HttpFailure::timeout);
   EXPECT_FALSE(result.has_response());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST(HttpTransportTest, AHeaderArrivingByteByByteIsNoStall) {
+  RawServer server([](const RawRequest& request) {
+    RawReply reply = ok_reply(request);
+    reply.pace = 20ms;  // the reply takes well over a second, ten times the limit
+    return reply;
+  });
+  HttpResult result = perform_http_request({.url = server.url(), .receive_timeout = 100ms});
+  EXPECT_EQ(result.failure, HttpFailure::none);
+  EXPECT_EQ(read_all(result.body), "hello");
+}
+
+struct RefusedReplyCase {
+  const char* what;
+  std::string reply;
+  HttpFailure failure;
+};
+
+// Replies the engine does not take, though a lenient client might: none of them is a response.
+TEST(HttpTransportTest, RepliesTheEngineRefusesGiveNoResponse) {
+  std::string huge_head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n";
+  for (int i = 0; i < 400; ++i)
+    huge_head += "X-" + std::to_string(i) + ": " + std::string(1000, 'a') + "\r\n";
+  const RefusedReplyCase cases[] = {
+      {"not http", "GARBAGE here\r\n\r\nhello", HttpFailure::bad_reply},
+      {"a header line without a colon",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nNoColonHere\r\n\r\nok", HttpFailure::bad_reply},
+      {"a header block beyond the engine's limit", huge_head + "\r\nok", HttpFailure::cut_short},
+  };
+  for (const RefusedReplyCase& c : cases) {
+    RawServer server([&](const RawRequest&) { return RawReply{c.reply}; });
+    HttpResult result = perform_http_request({.url = server.url()});
+    EXPECT_EQ(result.failure, c.failure) << c.what;
+    EXPECT_FALSE(result.has_response()) << c.what;
+    EXPECT_TRUE(result.header_lines.empty()) << c.what;
+  }
 }
 
 TEST(HttpExchangeTest, StreamsALargeBodyInOrderInTheSizesAsked) {

@@ -122,7 +122,7 @@ TEST(DesktopTextTest, ConvertsGbkAndDropsALoneLeadByteAtTheEnd) {
   const std::string zhong = test::gbk("中");
   EXPECT_EQ(platform::desktop_text(test::gbk("欢迎 ok")), QString::fromUtf8("欢迎 ok"));
   EXPECT_EQ(platform::desktop_text(zhong + zhong.substr(0, 1)), QString::fromUtf8("中"));
-  EXPECT_EQ(platform::desktop_text("a" + zhong.substr(0, 1)), QString("a"));
+  EXPECT_EQ(platform::desktop_text(std::string{'a', zhong[0]}), QString("a"));
   EXPECT_EQ(platform::desktop_text(""), QString());
 }
 

@@ -55,15 +55,38 @@ TEST(RunProgramTest, AProgramThatStopsReadingEndsWithoutEndingTheCaller) {
 }
 
 TEST(ChildProcessTest, ReadsLinesAndStopsTheProcessById) {
-  ChildProcess child({"sh", "-c", "echo first; echo second >&2; exec sleep 30"});
+  ChildProcess child(
+      {"sh", "-c", "echo first; echo second >&2; exec sleep 30"},
+      {.environment = {}, .output_file = {}, .error_file = {}, .capture_output = true});
   ASSERT_GT(child.pid(), 0);
   EXPECT_EQ(child.read_line(10s), "first");
   EXPECT_EQ(child.read_line(10s), "second");
   EXPECT_EQ(child.read_line(50ms), std::nullopt);
   const pid_t pid = child.pid();
-  EXPECT_EQ(child.stop(), -1);  // ended by the signal
+  EXPECT_EQ(child.stop(), 128 + SIGTERM);
   EXPECT_EQ(child.pid(), -1);
   EXPECT_NE(kill(pid, 0), 0);
+}
+
+TEST(ChildProcessTest, SetsTheEnvironmentAndWritesItsOutputToFiles) {
+  const test::TempDir dir;
+  const auto output = dir.path() / "out.txt";
+  const auto errors = dir.path() / "err.txt";
+  ChildProcess child({"sh", "-c", "echo \"$LILAN_CHILD_TEST\"; echo oops >&2; exit 3"},
+                     {.environment = {{"LILAN_CHILD_TEST", "a b"}},
+                      .output_file = output,
+                      .error_file = errors,
+                      .capture_output = false});
+  EXPECT_EQ(child.wait(10s), 3);
+  auto contents = [](const std::filesystem::path& path) {
+    return run_program({"cat", path.string()}).output;
+  };
+  EXPECT_EQ(contents(output), "a b\n");
+  EXPECT_EQ(contents(errors), "oops\n");
+}
+
+TEST(ChildProcessTest, AProgramThatCannotStartThrows) {
+  EXPECT_THROW(ChildProcess({"lilan-no-such-program"}, {}), std::runtime_error);
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ TEST(StandInProgramTest, PrintsTheEndpointsWritesPrivateSettingsAndServesThem) {
   }
   chmod(settings_file.c_str(), 0644);
 
-  ChildProcess program({LILAN_STAND_IN_PROGRAM, "--settings-file", settings_file.string()});
+  ChildProcess program(
+      {LILAN_STAND_IN_PROGRAM, "--settings-file", settings_file.string()},
+      {.environment = {}, .output_file = {}, .error_file = {}, .capture_output = true});
   ASSERT_GT(program.pid(), 0);
   std::map<std::string, std::string> printed;
   std::string output;

@@ -179,6 +179,10 @@ TEST_F(StandInServicesTest, RecognitionAnswersErrorNumbers) {
   const std::string wav = english_recording("hello");
   const std::string header = "audio/wav;rate=8000;Content-length=" + std::to_string(wav.size());
   const std::string query = "lan=zh&cuid=xxx&token=" + config_.access_token;
+  const std::string stereo =
+      run_program({"sox", "-n", "-r", "8000", "-c", "2", "-b", "16", "-e", "signed-integer", "-t",
+                   "wav", "-", "synth", "0.5", "sine", "440"})
+          .output;
   struct Case {
     const char* name;
     std::string query;
@@ -198,6 +202,8 @@ TEST_F(StandInServicesTest, RecognitionAnswersErrorNumbers) {
       {"wrong size", query, "audio/wav;rate=8000;Content-length=1", wav, 3300},
       {"not audio/wav", query, "audio/pcm;rate=8000;Content-length=" + std::to_string(wav.size()),
        wav, 3300},
+      {"stereo", query, "audio/wav;rate=8000;Content-length=" + std::to_string(stereo.size()),
+       stereo, 3300},
       {"not a WAV", query, "audio/wav;rate=8000;Content-length=4", "abcd", 3300},
       {"rate not the file's", query,
        "audio/wav;rate=16000;Content-length=" + std::to_string(wav.size()), wav, 3300},

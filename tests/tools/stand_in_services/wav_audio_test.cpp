@@ -42,7 +42,7 @@ std::string wav(const WavShape& shape, const std::vector<std::int16_t>& samples)
   return "RIFF" + little_endian(body.size(), 4) + body;
 }
 
-TEST(WavAudioTest, ReadsSixteenBitMonoPcmOnly) {
+TEST(WavAudioTest, ReadsSixteenBitPcmOnly) {
   const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768};
   struct Case {
     const char* name;
@@ -55,7 +55,7 @@ TEST(WavAudioTest, ReadsSixteenBitMonoPcmOnly) {
       {"odd chunk before the data",
        [](WavShape& s) { s.extra_chunk = "LIST" + little_endian(3, 4) + "abc\0"s; }, true},
       {"streaming size", [](WavShape& s) { s.data_size_override = 0xFFFFFFFF; }, true},
-      {"stereo", [](WavShape& s) { s.channels = 2; }, false},
+      {"extensible", [](WavShape& s) { s.format = 0xFFFE; }, true},
       {"8 bits", [](WavShape& s) { s.bits = 8; }, false},
       {"float", [](WavShape& s) { s.format = 3; }, false},
   };
@@ -66,8 +66,16 @@ TEST(WavAudioTest, ReadsSixteenBitMonoPcmOnly) {
     ASSERT_EQ(audio.has_value(), c.readable) << c.name;
     if (!audio) continue;
     EXPECT_EQ(audio->sample_rate, shape.rate) << c.name;
+    EXPECT_EQ(audio->channels, 1) << c.name;
     EXPECT_EQ(audio->samples, samples) << c.name;
   }
+  // Interleaved frames: the first channel's samples.
+  WavShape stereo;
+  stereo.channels = 2;
+  const auto two = read_wav(wav(stereo, {1, -1, 2, -2, 3, -3}));
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->channels, 2);
+  EXPECT_EQ(two->samples, (std::vector<std::int16_t>{1, 2, 3}));
   EXPECT_FALSE(read_wav("RIFF"));
   EXPECT_FALSE(read_wav(""));
   EXPECT_FALSE(read_wav(std::string(100, 'x')));

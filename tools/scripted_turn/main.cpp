@@ -1,0 +1,106 @@
+// One scripted voice turn, the demo for a machine without a desktop: the real window on the X
+// server it is given (Xvfb), a private sound server whose microphone hears a sentence spoken
+// by espeak-ng, and the local stand-in services. Prints the chat log and saves a screenshot.
+//
+// Usage: lilan-scripted-turn SCREENSHOT.png ["English sentence to speak"]
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/settings.h"
+#include "app/window_description.h"
+#include "app/window_ids.h"
+#include "platform/config.h"
+#include "platform/runtime/controls.h"
+#include "platform/runtime/form_runtime.h"
+#include "platform/runtime/form_widgets.h"
+#include "platform/win32/encoding_convert.h"
+#include "stand_in_services/stand_in_services.h"
+#include "support/audio_samples.h"
+#include "support/pulse_server.h"
+#include "tray/global_tray_icon.h"
+
+namespace {
+
+using namespace lilan;
+using namespace std::chrono_literals;
+
+std::string utf8_of(const GbkText& text) {
+  const ByteSet bytes =
+      platform::encoding_convert(ByteSet(text.begin(), text.end()), "GBK", "UTF-8");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void point_settings_at(const tools::StandInServices& services) {
+  const tools::StandInConfig config = services.config();
+  SystemSettings& settings = system_settings();
+  settings.speech_token_endpoint = services.token_url();
+  settings.speech_recognition_endpoint = services.recognition_url();
+  settings.speech_synthesis_endpoint = services.synthesis_url();
+  settings.chat_robot_endpoint = services.chat_url();
+  settings.speech_client_id = config.client_id;
+  settings.speech_client_secret = config.client_secret;
+  settings.chat_api_key = config.chat_api_key;
+  settings.chat_api_secret = config.chat_api_secret;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: lilan-scripted-turn SCREENSHOT.png [\"sentence to speak\"]\n";
+    return 2;
+  }
+  const std::filesystem::path screenshot = argv[1];
+  const std::string sentence = argc > 2 ? argv[2] : "hello robot how are you";
+  QApplication application(argc, argv);
+
+  test::PulseServer pulse;  // points ALSA's default device at its "mic" and "speaker"
+  tools::StandInServices services(tools::random_stand_in_config(), [](const std::string& line) {
+    std::cout << "  stand-in service answered: " << line << std::endl;
+  });
+  services.prepare_recogniser();
+  point_settings_at(services);
+  const std::filesystem::path drive = pulse.folder() / "drive";
+  std::filesystem::create_directory(drive);
+  platform::platform_config().drive_d_directory = drive.string();
+  platform::platform_config().tls_ca_file = tools::StandInServices::certificate_file().string();
+  test::make_speech(sentence, pulse.folder() / "question.wav");
+
+  platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
+  // As at start-up: the window's created event reaches the tray icon.
+  construct_global_tray_icon();
+  platform::load_start_window(WINDOW_MAIN);
+  QWidget* window = platform::window_widget(WINDOW_MAIN);
+  if (!QTest::qWaitForWindowExposed(window)) {
+    std::cerr << "the window was not shown\n";
+    return 1;
+  }
+  QWidget* button = platform::control_widget(WINDOW_MAIN, CTRL_TALK_BUTTON);
+  const QPoint centre = button->mapTo(window, button->rect().center());
+
+  std::cout << "Holding the talk button and saying \"" << sentence << "\" into the microphone"
+            << std::endl;
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, centre);
+  pulse.play_into_mic(pulse.folder() / "question.wav").wait(30s);
+  QTest::qWait(300);
+  std::cout << "Letting go: one voice turn" << std::endl;
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, centre);
+  QTest::qWait(3000);  // the reply plays on meanwhile
+
+  std::cout << "Chat log:\n"
+            << utf8_of(platform::control_get_text(WINDOW_MAIN, CTRL_CHAT_LOG, platform::PROP_TEXT))
+            << std::flush;
+  const bool saved = window->grab().save(QString::fromStdString(screenshot.string()));
+  std::cout << (saved ? "Screenshot: " : "Could not save the screenshot ") << screenshot.string()
+            << std::endl;
+  platform::unload_window(WINDOW_MAIN);
+  destroy_global_tray_icon();
+  return saved ? 0 : 1;
+}

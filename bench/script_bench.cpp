@@ -116,11 +116,7 @@ void BM_RunawayBackreference(benchmark::State& state) {
   time_runaway_pattern(state, std::string(static_cast<std::size_t>(state.range(0)), 'a') + "!",
                        "^(a*)\\1*$");
 }
-BENCHMARK(BM_RunawayBackreference)
-    ->Arg(64)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_RunawayBackreference)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace lilan

@@ -23,16 +23,22 @@ printf 'audio_input_device = lilan-no-such-device\ndrive_d_directory = %s\n' "$w
   > "$LILAN_VOICE_SETTINGS"
 
 times=()
+cpu=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
-  shown=$("$build/bench/startup_probe" 2>/dev/null)
+  shown=$(/usr/bin/time -f '%U %S' -o "$work/cpu" "$build/bench/startup_probe" 2>/dev/null)
   times+=($(( (shown - start) / 1000 )))
+  cpu+=($(awk '{ printf "%d", ($1 + $2) * 1000 }' "$work/cpu"))
 done
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
 median=${sorted[$(( runs / 2 ))]}
 printf 'start to window shown: median %d.%03d ms, fastest %d.%03d ms, slowest %d.%03d ms (%d runs)\n' \
   $((median / 1000)) $((median % 1000)) $((sorted[0] / 1000)) $((sorted[0] % 1000)) \
   $((sorted[-1] / 1000)) $((sorted[-1] % 1000)) "$runs"
+# On a busy machine the wall time waits for cores; the CPU time the whole run used (start,
+# window, close and exit) does not.
+cpu_sorted=($(printf '%s\n' "${cpu[@]}" | sort -n))
+printf 'CPU time of a whole run, start to exit: median %d ms\n' "${cpu_sorted[$(( runs / 2 ))]}"
 
 "$build/lilan-voice" >/dev/null 2>&1 &
 pid=$!

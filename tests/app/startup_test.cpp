@@ -182,11 +182,17 @@ TEST(ProgramDeathTest, ClosingTheWindowEndsWithZeroAndRemovesTheTrayIcon) {
   EXPECT_EXIT(
       {
         test::qt_application();
-        QTimer::singleShot(300, [] {
+        // Closes once the first activation added the icon, which a busy machine delays.
+        auto* poll = new QTimer(&test::qt_application());
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+          static int ticks = 0;
+          if (platform::notification_icons().empty() && ++ticks < 500) return;
+          poll->stop();
           std::fprintf(stderr, "icons shown=%zu\n", platform::notification_icons().size());
           print_icons_at_exit();
           platform::window_widget(WINDOW_MAIN)->close();
         });
+        poll->start(20);
         program_start();
         platform::exit_program_normally();
       },

@@ -32,6 +32,11 @@ bool wait_until(Condition condition, std::chrono::milliseconds limit) {
   return true;
 }
 
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
 TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) {
   test::XvfbDisplay display;
   test::TempDir home;
@@ -69,7 +74,7 @@ TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) 
 
   // The close button sits at the strip's right end.
   display.run({"xdotool", "mousemove", "--window", window, "298", "14", "click", "1"});
-  EXPECT_EQ(program.wait(10s), std::optional<int>(0));
+  EXPECT_EQ(program.wait(10s), std::optional<int>(0)) << read_file(home.path() / "err.txt");
 }
 
 TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) {
@@ -84,8 +89,7 @@ TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) 
                               .output_file = {},
                               .error_file = home.path() / "err.txt"});
   EXPECT_EQ(program.wait(10s), std::optional<int>(255));
-  std::ifstream in(home.path() / "err.txt");
-  const std::string error((std::istreambuf_iterator<char>(in)), {});
+  const std::string error = read_file(home.path() / "err.txt");
   EXPECT_NE(error.find("运行时出错!载入启动窗口失败"), std::string::npos) << error;
 }
 

@@ -46,7 +46,7 @@ Samples samples_of(const std::string& bytes, std::size_t begin, std::size_t end,
 }  // namespace
 
 void make_speech(const std::string& text, const std::filesystem::path& wav_file) {
-  run({"espeak-ng", "-w", wav_file.string(), text});
+  run({"espeak-ng", "-m", "-w", wav_file.string(), text});
 }
 
 void convert_sound(const std::filesystem::path& from, const std::filesystem::path& to,

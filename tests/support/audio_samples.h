@@ -11,7 +11,8 @@ namespace lilan::test {
 
 using Samples = std::vector<std::int16_t>;
 
-// Speaks the English text with espeak-ng into a WAV file; throws std::runtime_error on failure.
+// Speaks the English text with espeak-ng into a WAV file; the text may hold SSML such as
+// <break time='1s'/>. Throws std::runtime_error on failure.
 void make_speech(const std::string& text, const std::filesystem::path& wav_file);
 // Converts a sound file with sox to the format its name's extension says (.wav, .mp3, .raw),
 // mono at this rate, 16 bits for PCM; throws std::runtime_error on failure.

@@ -15,6 +15,7 @@
 #include "platform/runtime/events.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
@@ -80,9 +81,8 @@ struct OutParams {
 class FetchWinHttp : public testing::Test {
  protected:
   void SetUp() override {
-    platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
   }
-  void TearDown() override { platform::platform_config().tls_ca_file.clear(); }
 
   // A call with every out-parameter given, as tests compare them all.
   GbkText fetch(const GbkText& url, OutParams& out, FetchWinHttpArgs args) {
@@ -104,6 +104,8 @@ class FetchWinHttp : public testing::Test {
                           .status_text = &out.status_text,
                           .response_bytes = &out.response_bytes});
   }
+
+  test::PlatformConfigGuard config_;
 };
 
 TEST_F(FetchWinHttp, SendsTheTokenRequestAsTheSpeechClientDoes) {

@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_server.h"
 #include "web/fetch_wininet.h"
 #include "web/request_method.h"
@@ -100,17 +101,38 @@ TEST(FetchWinInetBTest, WinInetsCookieStoreIsNeverUsed) {
   EXPECT_EQ(server.requests().at(3).header_count("Cookie"), 0u);
 }
 
-TEST(FetchWinInetBTest, AnHttpsUrlInCapitalsIsSecure) {
-  const std::string saved = platform::platform_config().tls_ca_file;
-  platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+// Both WinInet modules read the scheme without case.
+struct WinInetModule {
+  const char* name;
+  std::string (*fetch_text)(std::string_view url);
+};
+
+void PrintTo(const WinInetModule& module, std::ostream* out) { *out << module.name; }
+
+class BothWinInetModules : public testing::TestWithParam<WinInetModule> {};
+
+TEST_P(BothWinInetModules, AnHttpsUrlInCapitalsIsSecure) {
+  test::PlatformConfigGuard guard;
+  guard.config().tls_ca_file = LoopbackServer::certificate_file().string();
   LoopbackServer server(LoopbackServer::Scheme::https);
   server.handle("/s", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("secure", "text/plain");
   });
   const std::string url = "HTTPS://127.0.0.1:" + std::to_string(server.port()) + "/s";
-  EXPECT_EQ(fetch_wininet_utf8({.url = url}), "secure");
-  platform::platform_config().tls_ca_file = saved;
+  EXPECT_EQ(GetParam().fetch_text(url), "secure");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, BothWinInetModules,
+                         testing::Values(WinInetModule{"fetch_wininet",
+                                                       [](std::string_view url) {
+                                                         return text_of(
+                                                             fetch_wininet({.url = url}));
+                                                       }},
+                                         WinInetModule{"fetch_wininet_utf8",
+                                                       [](std::string_view url) {
+                                                         return fetch_wininet_utf8({.url = url});
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FetchWinInetBTest, AFailedRequestGivesTheEmptyText) {
   const int port = test::unused_loopback_port();

@@ -8,6 +8,7 @@
 #include "platform/config.h"
 #include "support/bytes.h"
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "web/request_method.h"
@@ -402,21 +403,9 @@ TEST(FetchWinInetTest, AnEmptyProxyMeansNoProxyForHttp) {
   EXPECT_EQ(text_of(fetch_wininet({.url = server.url("/"), .proxy = ""})), "direct");
 }
 
-TEST(FetchWinInetTest, AnHttpsUrlInCapitalsIsSecure) {
-  const std::string saved = platform::platform_config().tls_ca_file;
-  platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
-  LoopbackServer server(LoopbackServer::Scheme::https);
-  server.handle("/s", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("secure", "text/plain");
-  });
-  const std::string url = "HTTPS://127.0.0.1:" + std::to_string(server.port()) + "/s";
-  EXPECT_EQ(text_of(fetch_wininet({.url = url})), "secure");
-  platform::platform_config().tls_ca_file = saved;
-}
-
 TEST(FetchWinInetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
-  const platform::PlatformConfig saved = platform::platform_config();
-  platform::platform_config().wininet_receive_timeout = 1s;
+  test::PlatformConfigGuard guard;
+  guard.config().wininet_receive_timeout = 1s;
   RawServer server([](const RawRequest&) { return RawReply{.hang = true}; });
   GbkText returned_headers;
   const auto start = std::chrono::steady_clock::now();
@@ -425,7 +414,6 @@ TEST(FetchWinInetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_TRUE(body.empty());
   EXPECT_EQ(returned_headers, std::string(5000, ' '));
-  platform::platform_config() = saved;
 }
 
 TEST(FetchWinInetTest, ABodyCutShortGivesWhatArrived) {

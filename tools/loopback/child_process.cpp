@@ -195,11 +195,12 @@ ProgramResult run_program(const std::vector<std::string>& argv, std::string_view
   return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Options& options) {
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Options& options,
+                           Output output) {
   std::array<Stream, 3> streams = {Stream{}, Stream{.fd = -1, .file = options.output_file},
                                    Stream{.fd = -1, .file = options.error_file}};
   Pipe out;
-  if (options.capture_output) {
+  if (output == Output::to_reader) {
     if (out.read < 0) throw std::runtime_error("cannot make a pipe for " + arguments.front());
     streams[1] = streams[2] = Stream{.fd = out.write, .file = {}};
   }

@@ -33,14 +33,16 @@ class ChildProcess {
     // Where standard output and standard error go; /dev/null when empty.
     std::filesystem::path output_file;
     std::filesystem::path error_file;
-    // Standard output and error both come back through read_line instead.
-    bool capture_output = false;
   };
+  // Where standard output and error go: the files of the options, or both back through
+  // read_line.
+  enum class Output { to_files, to_reader };
 
   ChildProcess() = default;
   // Starts the program, found on PATH, its standard input empty; throws std::runtime_error
   // when it cannot start.
-  ChildProcess(const std::vector<std::string>& arguments, const Options& options);
+  ChildProcess(const std::vector<std::string>& arguments, const Options& options,
+               Output output = Output::to_files);
   // Stops the child if it still runs.
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
@@ -55,7 +57,7 @@ class ChildProcess {
   // status, nullopt when it was never started.
   std::optional<int> stop();
 
-  // With capture_output: the next line without its line feed; nothing when none came within
+  // With Output::to_reader: the next line without its line feed; nothing when none came within
   // the timeout or the program closed its output.
   std::optional<std::string> read_line(std::chrono::milliseconds timeout);
   // What the program printed that read_line has not returned (after stop: all of it).

@@ -38,6 +38,11 @@ void StopSignal::raise() {
   [[maybe_unused]] const ssize_t written = write(fd_, &one, sizeof one);
 }
 
+bool StopSignal::raised() const {
+  pollfd fd{fd_, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0;
+}
+
 void StopSignal::clear() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t got = read(fd_, &count, sizeof count);

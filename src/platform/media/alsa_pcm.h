@@ -32,6 +32,7 @@ class StopSignal {
 
   int fd() const { return fd_; }
   void raise();
+  bool raised() const;
   // Clears a raised signal, for the next run.
   void clear();
 

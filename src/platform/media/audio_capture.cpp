@@ -33,17 +33,16 @@ void AudioCapture::run(Consumer consumer, Preparation prepare) {
   snd_pcm_get_params(pcm, &buffer_frames, &period_frames);
   const auto frame_bytes = static_cast<std::size_t>(snd_pcm_frames_to_bytes(pcm, 1));
   std::vector<std::uint8_t> buffer(period_frames * frame_bytes);
+  // One read per wake-up: a device that never runs dry still lets the stop signal through.
   while (wait_for_pcm(pcm, stop_)) {
-    for (;;) {
-      const snd_pcm_sframes_t got = snd_pcm_readi(pcm, buffer.data(), period_frames);
-      if (got == -EAGAIN) break;
-      if (got < 0) {
-        // An overrun loses audio but capture goes on; anything else (the device gone) ends it.
-        if (snd_pcm_recover(pcm, static_cast<int>(got), 1) < 0 || snd_pcm_start(pcm) < 0) return;
-        continue;
-      }
-      consumer(std::span(buffer.data(), static_cast<std::size_t>(got) * frame_bytes));
+    const snd_pcm_sframes_t got = snd_pcm_readi(pcm, buffer.data(), period_frames);
+    if (got == -EAGAIN) continue;
+    if (got < 0) {
+      // An overrun loses audio but capture goes on; anything else (the device gone) ends it.
+      if (snd_pcm_recover(pcm, static_cast<int>(got), 1) < 0 || snd_pcm_start(pcm) < 0) return;
+      continue;
     }
+    consumer(std::span(buffer.data(), static_cast<std::size_t>(got) * frame_bytes));
   }
 }
 

@@ -24,7 +24,8 @@ void play_to_end(PcmHandle pcm, AudioDecoder& decoder, const StopSignal& stop,
   snd_pcm_get_params(pcm.get(), &buffer_frames, &period_frames);
   const auto frame_bytes = static_cast<std::size_t>(snd_pcm_frames_to_bytes(pcm.get(), 1));
   std::vector<std::uint8_t> buffer(period_frames * frame_bytes);
-  for (;;) {
+  // The stop is looked at every period, for a device that never makes the writer wait.
+  while (!stop.raised()) {
     const std::size_t bytes = decoder.read(buffer);
     if (bytes == 0) break;
     const std::size_t frames = bytes / frame_bytes;
@@ -44,6 +45,7 @@ void play_to_end(PcmHandle pcm, AudioDecoder& decoder, const StopSignal& stop,
       frames_played += static_cast<std::uint64_t>(written);
     }
   }
+  if (stop.raised()) return;
   // Lets the device play what it holds; a stop meanwhile waits at most one buffer.
   snd_pcm_nonblock(pcm.get(), 0);
   snd_pcm_drain(pcm.get());

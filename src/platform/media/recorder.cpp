@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -38,19 +39,26 @@ struct Recorder::State {
   explicit State(std::uint64_t limit) : data_limit(limit) {}
 
   void append(std::span<const std::uint8_t> samples) {
+    // A full recording takes no lock, so a device that hands over audio faster than real time
+    // cannot keep the window's thread from the recorder.
+    if (full) return;
     const std::lock_guard lock(mutex);
-    const std::uint64_t room = kept_limit - std::min(kept_limit, size);
+    std::uint64_t filled = size;
+    const std::uint64_t room = kept_limit - std::min(kept_limit, filled);
     samples =
         samples.first(static_cast<std::size_t>(std::min<std::uint64_t>(room, samples.size())));
     while (!samples.empty()) {
-      const std::size_t used = size % kBlockBytes;
-      if (used == 0 && size / kBlockBytes == blocks.size())
+      const std::size_t used = filled % kBlockBytes;
+      if (used == 0 && filled / kBlockBytes == blocks.size()) {
         blocks.push_back(std::make_unique<Block>());
+      }
       const std::size_t n = std::min(samples.size(), kBlockBytes - used);
-      std::memcpy(blocks[size / kBlockBytes]->data() + used, samples.data(), n);
-      size += n;
+      std::memcpy(blocks[filled / kBlockBytes]->data() + used, samples.data(), n);
+      filled += n;
       samples = samples.subspan(n);
     }
+    size = filled;
+    if (filled >= kept_limit) full = true;
   }
 
   const std::uint64_t data_limit;
@@ -59,10 +67,11 @@ struct Recorder::State {
   bool ever_started = false;
   AudioCapture capture;
 
-  mutable std::mutex mutex;  // guards what the capture thread changes: blocks and size
+  mutable std::mutex mutex;  // guards the blocks and the limit; size changes under it too
   std::deque<std::unique_ptr<Block>> blocks;
-  std::uint64_t size = 0;
+  std::atomic<std::uint64_t> size{0};
   std::uint64_t kept_limit = 0;
+  std::atomic<bool> full{false};
 };
 
 Recorder::Recorder() : Recorder(UINT64_MAX) {}
@@ -85,6 +94,8 @@ bool Recorder::set_format(std::int32_t channels, std::int32_t samples_per_second
 bool Recorder::start() {
   State& s = *state_;
   s.capture.stop();
+  // Cleared before the new capture can append; nothing else sets it while none runs.
+  s.full = false;
   // Held while the device opens, so the new capture appends only after the old audio is gone,
   // and a failed start leaves the old audio as it was.
   std::unique_lock lock(s.mutex);
@@ -122,22 +133,20 @@ bool Recorder::save_wav(const GbkText& path, bool overwrite) {
   std::array<std::uint8_t, kWavHeaderSize> header{};
   {
     const std::lock_guard lock(s.mutex);
-    header = wav_header(s.held, static_cast<std::uint32_t>(s.size));
+    const std::uint64_t size = s.size;
+    header = wav_header(s.held, static_cast<std::uint32_t>(size));
     pieces.emplace_back(header);
-    const std::size_t full = static_cast<std::size_t>(s.size / kBlockBytes);
-    for (std::size_t i = 0; i < full; ++i) pieces.emplace_back(*s.blocks[i]);
-    if (s.size % kBlockBytes != 0) {
-      const std::uint8_t* begin = s.blocks[full]->data();
-      tail.assign(begin, begin + s.size % kBlockBytes);
+    const auto whole_blocks = static_cast<std::size_t>(size / kBlockBytes);
+    for (std::size_t i = 0; i < whole_blocks; ++i) pieces.emplace_back(*s.blocks[i]);
+    if (size % kBlockBytes != 0) {
+      const std::uint8_t* begin = s.blocks[whole_blocks]->data();
+      tail.assign(begin, begin + size % kBlockBytes);
     }
   }
   if (!tail.empty()) pieces.emplace_back(tail);
   return write_file_replacing(*target, pieces);
 }
 
-std::uint64_t Recorder::captured_bytes() const {
-  const std::lock_guard lock(state_->mutex);
-  return state_->size;
-}
+std::uint64_t Recorder::captured_bytes() const { return state_->size; }
 
 }  // namespace lilan::platform

@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "platform/file_descriptor.h"
 #include "platform/media/audio_decoder.h"
-#include "platform/media/file_descriptor.h"
 
 namespace lilan::platform {
 

@@ -10,31 +10,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/file_descriptor.h"
 #include "platform/win32/drive_paths.h"
 
 namespace lilan::platform {
 namespace {
-
-// A file descriptor closed on every path out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, since close itself can report a failed write.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -107,7 +87,7 @@ bool write_file_replacing(const std::filesystem::path& target,
   std::error_code error;
   if (std::filesystem::is_directory(target, error)) return false;
   std::filesystem::path temporary;
-  Descriptor file(create_temporary_beside(target, &temporary));
+  FileDescriptor file(create_temporary_beside(target, &temporary));
   if (file.get() < 0) return false;
   bool written = true;
   for (const auto& piece : pieces) {

@@ -13,22 +13,13 @@
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
 #include "support/pulse_server.h"
+#include "support/wait_until.h"
 
 namespace lilan::platform {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-template <typename Predicate>
-bool wait_until(Predicate done, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // Collects the phrases that arrive on the dictation thread.
 class Phrases {
@@ -62,15 +53,16 @@ class DictationTest : public ::testing::Test {
 
 TEST_F(DictationTest, RaisesPhrasesForSpeechWhileTheRecorderRecordsIt) {
   const auto speech = server_.folder() / "speech.wav";
-  test::make_speech("Good morning. What is the weather like today? I would like some music.",
-                    speech);
+  // Short sentences apart: each pause ends an utterance, so phrases come while the rest plays.
+  test::make_speech(
+      "Good morning.<break time='1s'/>What time is it?<break time='1s'/>Play some music.", speech);
   test::convert_sound(speech, server_.folder() / "speech-8k.wav", 8000);
 
   Phrases phrases;
   DictationControl dictation;
   ASSERT_TRUE(dictation.start(1, 1, phrases.handler()));
   // Loading the model takes a while on a busy machine; listening starts after it.
-  ASSERT_TRUE(wait_until([&] { return dictation.listening(); }, 60s));
+  ASSERT_TRUE(test::wait_until([&] { return dictation.listening(); }, 60s));
 
   Recorder recorder;
   ASSERT_TRUE(recorder.start());
@@ -80,9 +72,8 @@ TEST_F(DictationTest, RaisesPhrasesForSpeechWhileTheRecorderRecordsIt) {
   std::this_thread::sleep_for(300ms);
   recorder.stop();
 
-  EXPECT_TRUE(wait_until(
-      [&] { return !phrases.get().empty(); },
-      std::chrono::duration_cast<std::chrono::milliseconds>(played + 10s - Clock::now())));
+  EXPECT_TRUE(
+      test::wait_until([&] { return !phrases.get().empty(); }, played + 10s - Clock::now()));
   for (const auto& phrase : phrases.get()) {
     EXPECT_FALSE(phrase.empty());
     EXPECT_EQ(phrase.find('\0'), std::string::npos);

@@ -13,12 +13,12 @@
 #include "support/audio_samples.h"
 #include "support/platform_config_guard.h"
 #include "support/pulse_server.h"
+#include "support/wait_until.h"
 
 namespace lilan::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 24000;
 
@@ -46,16 +46,6 @@ test::Samples decode_mp3(const std::filesystem::path& file) {
   return samples;
 }
 
-template <typename Predicate>
-bool wait_until(Predicate done, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 class MediaPlayerTest : public ::testing::Test {
  protected:
   MediaPlayerTest() {
@@ -77,7 +67,7 @@ class MediaPlayerTest : public ::testing::Test {
     EXPECT_TRUE(player.play(-1));
     // play returns at once, long before the file has been played.
     EXPECT_TRUE(player.playing());
-    EXPECT_TRUE(wait_until([&] { return !player.playing(); }, 15s));
+    EXPECT_TRUE(test::wait_until([&] { return !player.playing(); }, 15s));
     std::this_thread::sleep_for(200ms);
     recording.stop();
     return test::read_raw_samples(speaker_file());
@@ -108,7 +98,7 @@ TEST_F(MediaPlayerTest, StopRewindsSoTheNextPlayStartsFromTheBeginning) {
   MediaPlayer player;
   ASSERT_TRUE(player.open("D:\\1041.mp3"));
   ASSERT_TRUE(player.play(-1));
-  ASSERT_TRUE(wait_until([&] { return player.frames_played() > kRate; }, 10s));
+  ASSERT_TRUE(test::wait_until([&] { return player.frames_played() > kRate; }, 10s));
   ASSERT_TRUE(player.stop());
   EXPECT_FALSE(player.playing());
   // The opening words are in the second playback only if it started from the beginning.
@@ -157,9 +147,9 @@ TEST_F(MediaPlayerTest, ChangingTheOpenFileWhilePlayingDoesNotCrash) {
     MediaPlayer player;
     ASSERT_TRUE(player.open("D:\\1041.mp3")) << change.what;
     ASSERT_TRUE(player.play(-1)) << change.what;
-    ASSERT_TRUE(wait_until([&] { return player.frames_played() > 0; }, 10s)) << change.what;
+    ASSERT_TRUE(test::wait_until([&] { return player.frames_played() > 0; }, 10s)) << change.what;
     change.apply(file);
-    EXPECT_TRUE(wait_until([&] { return !player.playing(); }, 15s)) << change.what;
+    EXPECT_TRUE(test::wait_until([&] { return !player.playing(); }, 15s)) << change.what;
     EXPECT_TRUE(player.stop()) << change.what;
     EXPECT_TRUE(player.play(-1)) << change.what;
     EXPECT_TRUE(player.stop()) << change.what;

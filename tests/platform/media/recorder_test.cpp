@@ -13,6 +13,7 @@
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
 #include "support/pulse_server.h"
+#include "support/wait_until.h"
 
 namespace lilan::platform {
 namespace {
@@ -37,16 +38,6 @@ std::string expected_header(int channels, int rate, int bits, std::uint32_t data
 std::string read_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-template <typename Predicate>
-bool wait_until(Predicate done, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 class RecorderTest : public ::testing::Test {
@@ -203,7 +194,7 @@ TEST_F(RecorderTest, FailedSaveGivesFalseAndLeavesTheExistingFileWhole) {
   std::ofstream(recording_file()) << "previous recording";
   Recorder recorder;
   ASSERT_TRUE(recorder.start());
-  ASSERT_TRUE(wait_until([&] { return recorder.captured_bytes() > 8000; }, 5s));
+  ASSERT_TRUE(test::wait_until([&] { return recorder.captured_bytes() > 8000; }, 5s));
   recorder.stop();
   {
     test::FileSizeLimit limit(4096);
@@ -227,7 +218,7 @@ TEST_F(RecorderTest, CaptureStopsAddingAudioAtTheWavLimitAndRunsOn) {
   // The real limit is just under 4 GiB; a smaller one shows the same cut in a second.
   Recorder recorder(8001);
   ASSERT_TRUE(recorder.start());
-  ASSERT_TRUE(wait_until([&] { return recorder.captured_bytes() == 8000; }, 5s));
+  ASSERT_TRUE(test::wait_until([&] { return recorder.captured_bytes() == 8000; }, 5s));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(recorder.captured_bytes(), 8000U);
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
@@ -237,7 +228,7 @@ TEST_F(RecorderTest, CaptureStopsAddingAudioAtTheWavLimitAndRunsOn) {
   EXPECT_EQ(file.substr(0, 44), expected_header(1, 8000, 16, 8000));
   // A new start begins a new recording under the same limit.
   ASSERT_TRUE(recorder.start());
-  ASSERT_TRUE(wait_until([&] { return recorder.captured_bytes() > 0; }, 5s));
+  ASSERT_TRUE(test::wait_until([&] { return recorder.captured_bytes() > 0; }, 5s));
   EXPECT_LE(recorder.captured_bytes(), 8000U);
 }
 

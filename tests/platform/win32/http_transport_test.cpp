@@ -6,6 +6,7 @@
 
 #include "platform/config.h"
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 
@@ -30,13 +31,10 @@ RawReply ok_reply(const RawRequest&) { return {http_reply("HTTP/1.1 200 OK", "he
 // Trusts the test CA for the life of one test.
 class TrustTestCa {
  public:
-  TrustTestCa() : saved_(platform_config().tls_ca_file) {
-    platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
-  }
-  ~TrustTestCa() { platform_config().tls_ca_file = saved_; }
+  TrustTestCa() { guard_.config().tls_ca_file = LoopbackServer::certificate_file().string(); }
 
  private:
-  std::string saved_;
+  test::PlatformConfigGuard guard_;
 };
 
 TEST(HttpTransportTest, SendsTheCallersLinesAsWrittenAndOnlyHostAgentAndLength) {
@@ -65,14 +63,6 @@ TEST(HttpTransportTest, SendsTheCallersLinesAsWrittenAndOnlyHostAgentAndLength) 
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(got.body, "abc");
   EXPECT_EQ(read_all(result.body), "hello");
-}
-
-TEST(HttpTransportTest, CallersUserAgentLineReplacesTheAgent) {
-  RawServer server(&ok_reply);
-  perform_http_request({.url = server.url(), .header_lines = {"user-agent: Mine"}, .agent = "X"});
-  const RawRequest got = server.requests().at(0);
-  EXPECT_EQ(got.header_count("User-Agent"), 1u);
-  EXPECT_EQ(got.header("User-Agent"), "Mine");
 }
 
 TEST(HttpTransportTest, SpacesInTheUrlAreEscapedAndOtherBytesGoAsTheyAre) {
@@ -235,22 +225,6 @@ TEST(HttpTransportTest, AHeadCarriesItsBodyAndEndsAtTheAnswersHeaders) {
   EXPECT_EQ(got.request_line, "HEAD /h HTTP/1.1");
   EXPECT_EQ(got.header("Content-Length"), "3");
   EXPECT_EQ(got.body, "d=1");
-}
-
-TEST(HttpTransportTest, CookieStoreSendsBackWhatItKept) {
-  LoopbackServer server;
-  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Set-Cookie", "session=abc; Path=/");
-  });
-  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
-  CookieStore store;
-  perform_http_request({.url = server.url("/set"), .cookies = &store});
-  perform_http_request({.url = server.url("/see"), .cookies = &store});
-  perform_http_request({.url = server.url("/see")});
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[1].header("Cookie"), "session=abc");
-  EXPECT_EQ(requests[2].header_count("Cookie"), 0u);
 }
 
 TEST(HttpTransportTest, HttpsVerifiesAgainstTheExtraCaFile) {

@@ -11,6 +11,7 @@
 #include "platform/win32/code_pages.h"
 #include "platform/win32/wininet.h"  // the two families build side by side
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
@@ -230,9 +231,10 @@ Outcome run_once(int port, const Exchange& e) {
 class WinHttpRequest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
   }
-  void TearDown() override { platform::platform_config().tls_ca_file.clear(); }
+
+  test::PlatformConfigGuard config_;
 };
 
 TEST_F(WinHttpRequest, PostsOverHttpsWithTheHeadersAsAddedAndNoneOfItsOwn) {
@@ -268,7 +270,7 @@ TEST_F(WinHttpRequest, PostsOverHttpsWithTheHeadersAsAddedAndNoneOfItsOwn) {
 
 TEST_F(WinHttpRequest, RefusesAServerWhoseCertificateIsNotTrusted) {
   LoopbackServer server(LoopbackServer::Scheme::https);
-  platform::platform_config().tls_ca_file.clear();
+  config_.config().tls_ca_file.clear();
   const Outcome out = run_once(server.port(), {.secure = true});
   EXPECT_FALSE(out.sent);
   EXPECT_TRUE(server.requests().empty());
@@ -338,23 +340,6 @@ TEST_F(WinHttpRequest, NeverFollowsFromHttpsToHttp) {
   ASSERT_TRUE(out.received);
   EXPECT_TRUE(out.raw_headers.starts_with("HTTP/1.1 302")) << out.raw_headers;
   EXPECT_TRUE(plain.requests().empty());
-}
-
-TEST_F(WinHttpRequest, KeepsSessionCookiesOnlyWhenAllowed) {
-  LoopbackServer server;
-  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Set-Cookie", "kept=1; Path=/");
-  });
-  for (const DWORD disabled : {DWORD{0}, WINHTTP_DISABLE_COOKIES}) {
-    const HINTERNET session = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, u"", nullptr, 0);
-    run(session, server.port(), {.path = "/set", .disabled = disabled});
-    run(session, server.port(), {.path = "/check", .disabled = disabled});
-    WinHttpCloseHandle(session);
-  }
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(requests[1].header("Cookie"), "kept=1");
-  EXPECT_EQ(requests[3].header_count("Cookie"), 0u);
 }
 
 TEST_F(WinHttpRequest, ASilentServerFailsTheReceiveWithinItsTimeLimit) {

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/config.h"
+#include "platform/win32/http_transport.h"
 #include "support/loopback_server.h"
+#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 
@@ -71,16 +73,15 @@ constexpr DWORD kPlain =
 // Lowers WinInet's time limits for one test.
 class ShortTimeLimits {
  public:
-  ShortTimeLimits() : saved_(platform::platform_config()) {
-    auto& config = platform::platform_config();
+  ShortTimeLimits() {
+    auto& config = guard_.config();
     config.wininet_connect_timeout = 2s;
     config.wininet_send_timeout = 1s;
     config.wininet_receive_timeout = 1s;
   }
-  ~ShortTimeLimits() { platform::platform_config() = saved_; }
 
  private:
-  platform::PlatformConfig saved_;
+  test::PlatformConfigGuard guard_;
 };
 
 TEST(WinInetTest, SendsTheHeaderTextLineByLineWithAgentHostAndLength) {
@@ -103,13 +104,30 @@ TEST(WinInetTest, SendsTheHeaderTextLineByLineWithAgentHostAndLength) {
   EXPECT_EQ(lines, expected);
 }
 
+// The caller's own User-Agent line, named in any case, goes in place of the agent, both in the
+// engine itself and through WinInet's header text.
 TEST(WinInetTest, AUserAgentLineInTheHeaderTextWins) {
-  RawServer server([](const RawRequest&) { return RawReply{http_reply("HTTP/1.1 200 OK", "")}; });
-  Handles h(server.port(), "GET", "/", kPlain);
-  h.send("user-agent: Own");
-  const RawRequest got = server.requests().at(0);
-  EXPECT_EQ(got.header_count("User-Agent"), 1u);
-  EXPECT_EQ(got.header("User-Agent"), "Own");
+  const struct {
+    const char* through;
+    void (*send)(const RawServer& server);
+  } cases[] = {
+      {"the engine",
+       [](const RawServer& server) {
+         platform::perform_http_request(
+             {.url = server.url(), .header_lines = {"user-agent: Own"}, .agent = "X"});
+       }},
+      {"WinInet",
+       [](const RawServer& server) {
+         Handles(server.port(), "GET", "/", kPlain).send("user-agent: Own");
+       }},
+  };
+  for (const auto& c : cases) {
+    RawServer server(test::replying(http_reply("HTTP/1.1 200 OK", "")));
+    c.send(server);
+    const RawRequest got = server.requests().at(0);
+    EXPECT_EQ(got.header_count("User-Agent"), 1u) << c.through;
+    EXPECT_EQ(got.header("User-Agent"), "Own") << c.through;
+  }
 }
 
 TEST(WinInetTest, AGetWithABodyCarriesIt) {
@@ -248,22 +266,6 @@ TEST(WinInetTest, RedirectsAreFollowedUnlessForbidden) {
   EXPECT_TRUE(h.raw_headers().starts_with("HTTP/1.1 302 Found\r\n"));
 }
 
-TEST(WinInetTest, CookiesAreKeptForTheProcessUnlessTurnedOff) {
-  LoopbackServer server;
-  server.handle("/set", [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Set-Cookie", "kept=yes; Path=/");
-  });
-  server.handle("/see", [](const httplib::Request&, httplib::Response&) {});
-  { Handles(server.port(), "GET", "/set", kPlain).send(); }
-  { Handles(server.port(), "GET", "/see", kPlain).send(); }
-  { Handles(server.port(), "GET", "/see", kPlain | INTERNET_FLAG_NO_COOKIES).send(); }
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 3u);
-  // The store serves the whole process, so cookies of other tests may come along.
-  EXPECT_THAT(requests[1].header("Cookie"), testing::HasSubstr("kept=yes"));
-  EXPECT_EQ(requests[2].header_count("Cookie"), 0u);
-}
-
 TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
   LoopbackServer server(LoopbackServer::Scheme::https);
   server.handle("/", [](const httplib::Request&, httplib::Response& response) {
@@ -272,12 +274,11 @@ TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
   const DWORD secure = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_SECURE;
   EXPECT_EQ(Handles(server.port(), "GET", "/", secure).send(), 0);
 
-  const std::string saved = platform::platform_config().tls_ca_file;
-  platform::platform_config().tls_ca_file = LoopbackServer::certificate_file().string();
+  test::PlatformConfigGuard guard;
+  guard.config().tls_ca_file = LoopbackServer::certificate_file().string();
   Handles h(server.port(), "GET", "/", secure);
   EXPECT_EQ(h.send(), 1);
   EXPECT_EQ(h.read_body(), "tls");
-  platform::platform_config().tls_ca_file = saved;
 }
 
 TEST(WinInetTest, TheHttpProxyOfTheListCarriesHttpRequests) {

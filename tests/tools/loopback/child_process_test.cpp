@@ -55,9 +55,9 @@ TEST(RunProgramTest, AProgramThatStopsReadingEndsWithoutEndingTheCaller) {
 }
 
 TEST(ChildProcessTest, ReadsLinesAndStopsTheProcessById) {
-  ChildProcess child(
-      {"sh", "-c", "echo first; echo second >&2; exec sleep 30"},
-      {.environment = {}, .output_file = {}, .error_file = {}, .capture_output = true});
+  ChildProcess child({"sh", "-c", "echo first; echo second >&2; exec sleep 30"},
+                     {.environment = {}, .output_file = {}, .error_file = {}},
+                     ChildProcess::Output::to_reader);
   ASSERT_GT(child.pid(), 0);
   EXPECT_EQ(child.read_line(10s), "first");
   EXPECT_EQ(child.read_line(10s), "second");
@@ -72,11 +72,9 @@ TEST(ChildProcessTest, SetsTheEnvironmentAndWritesItsOutputToFiles) {
   const test::TempDir dir;
   const auto output = dir.path() / "out.txt";
   const auto errors = dir.path() / "err.txt";
-  ChildProcess child({"sh", "-c", "echo \"$LILAN_CHILD_TEST\"; echo oops >&2; exit 3"},
-                     {.environment = {{"LILAN_CHILD_TEST", "a b"}},
-                      .output_file = output,
-                      .error_file = errors,
-                      .capture_output = false});
+  ChildProcess child(
+      {"sh", "-c", "echo \"$LILAN_CHILD_TEST\"; echo oops >&2; exit 3"},
+      {.environment = {{"LILAN_CHILD_TEST", "a b"}}, .output_file = output, .error_file = errors});
   EXPECT_EQ(child.wait(10s), 3);
   auto contents = [](const std::filesystem::path& path) {
     return run_program({"cat", path.string()}).output;

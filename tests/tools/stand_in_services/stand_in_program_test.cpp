@@ -40,9 +40,9 @@ TEST(StandInProgramTest, PrintsTheEndpointsWritesPrivateSettingsAndServesThem) {
   }
   chmod(settings_file.c_str(), 0644);
 
-  ChildProcess program(
-      {LILAN_STAND_IN_PROGRAM, "--settings-file", settings_file.string()},
-      {.environment = {}, .output_file = {}, .error_file = {}, .capture_output = true});
+  ChildProcess program({LILAN_STAND_IN_PROGRAM, "--settings-file", settings_file.string()},
+                       {.environment = {}, .output_file = {}, .error_file = {}},
+                       ChildProcess::Output::to_reader);
   ASSERT_GT(program.pid(), 0);
   std::map<std::string, std::string> printed;
   std::string output;

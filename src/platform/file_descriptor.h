@@ -20,6 +20,11 @@ class FileDescriptor {
   }
 
   int get() const { return fd_; }
+  // Closes now, since close itself can report a failed write.
+  bool close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd >= 0 && ::close(fd) == 0;
+  }
 
  private:
   int fd_;

@@ -28,10 +28,6 @@
 #include "support/recording_window.h"
 #include "tray/tray_icon.h"
 
-// The tooltip's font lookup fills fontconfig's caches, which it keeps for the life of the
-// process; the leak checker of the sanitizer build is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace lilan {
 namespace {
 

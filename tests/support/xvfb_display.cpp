@@ -17,14 +17,15 @@ using namespace std::chrono_literals;
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay(const std::string& screen) {
+XvfbDisplay::XvfbDisplay() {
   // Display numbers well above the usual ones; a lock file or socket means it is taken.
   for (int number = 91; number < 200 && name_.empty(); ++number) {
     const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
     const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
     if (fs::exists(lock) || fs::exists(socket)) continue;
     ChildProcess server(
-        {"Xvfb", ":" + std::to_string(number), "-screen", "0", screen, "-nolisten", "tcp"}, {});
+        {"Xvfb", ":" + std::to_string(number), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+        {});
     bool ended = false;  // lost the race for the number
     for (int tries = 0; tries < 200 && !ended && !fs::exists(socket); ++tries) {
       ended = server.poll().has_value();

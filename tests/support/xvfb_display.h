@@ -13,8 +13,7 @@ namespace lilan::test {
 class XvfbDisplay {
  public:
   // Returns once the server accepts clients; throws std::runtime_error when it cannot start.
-  // screen is Xvfb's width x height x depth.
-  explicit XvfbDisplay(const std::string& screen = "800x600x24");
+  XvfbDisplay();
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 

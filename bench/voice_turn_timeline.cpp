@@ -202,16 +202,14 @@ int main(int argc, char** argv) {
   std::printf("First turn: total %.1f ms = services %.1f + typing pauses %.1f + overhead %.1f\n",
               first.total_ms, first.service_ms, first.typing_pauses_ms, first.overhead_ms());
   std::printf(
-      "Wall-clock rest over %d turns (waits on replies included): median %.1f ms, "
-      "max %.1f ms\n",
+      "Turn overhead over %d turns (everything but the typing pauses and the services' time): "
+      "median %.1f ms, max %.1f ms (target: under 50 ms)\n",
       turns, overheads[overheads.size() / 2], overheads.back());
-  std::printf(
-      "Work of the window's thread per turn: median %.1f ms, max %.1f ms "
-      "(target: under 50 ms)\n",
-      cpu[cpu.size() / 2], cpu.back());
+  std::printf("Of that, work of the window's thread per turn: median %.1f ms, max %.1f ms\n",
+              cpu[cpu.size() / 2], cpu.back());
 
   platform::unload_window(WINDOW_MAIN);
   destroy_global_tray_icon();
   std::filesystem::remove_all(drive);
-  return cpu.back() < 50.0 ? 0 : 1;
+  return overheads[overheads.size() / 2] < 50.0 ? 0 : 1;
 }

@@ -34,6 +34,9 @@ LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<RequestRecorder> r
   server_->Patch(".*", dispatcher);
   server_->Delete(".*", dispatcher);
   server_->Options(".*", dispatcher);
+  // A reply written in pieces (TLS tickets, then head and body) must not wait on the
+  // client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (port_ > 0 && !server_->is_running()) {

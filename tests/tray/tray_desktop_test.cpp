@@ -3,8 +3,6 @@
 // shown there with its tooltip, real pointer clicks on it reach the window procedure, and
 // a screenshot of the panel is saved.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +24,7 @@
 #include "support/gbk.h"
 #include "support/qt_application.h"
 #include "support/recording_window.h"
+#include "support/xvfb_display.h"
 #include "tray/tray_icon.h"
 
 namespace lilan {
@@ -49,18 +48,6 @@ void run_while_pumping(const std::vector<std::string>& arguments) {
   pump_until([&command] { return command.poll().has_value(); }, std::chrono::seconds(10));
 }
 
-// The display number Xvfb reports on the pipe once it accepts clients; "" when it does not.
-std::string read_display_number(int fd) {
-  std::string number;
-  pollfd waiting{fd, POLLIN, 0};
-  while (poll(&waiting, 1, 10000) > 0) {
-    char c = 0;
-    if (read(fd, &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  return number;
-}
-
 // A red disc on a transparent ground, easy to find in the screenshot.
 QImage program_like_icon() {
   QImage image(32, 32, QImage::Format_ARGB32);
@@ -75,23 +62,16 @@ QImage program_like_icon() {
 }
 
 TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  std::optional<test::ChildProcess> xvfb;
+  std::optional<test::XvfbDisplay> xvfb;
   try {
-    xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
-                                          "-screen", "0", "320x80x24", "-nolisten", "tcp"},
-                 test::ChildProcess::Options{});
+    xvfb.emplace();
   } catch (const std::exception&) {
+    GTEST_SKIP() << "Xvfb cannot start here, so there is no desktop to test on";
   }
-  close(pipe_fds[1]);
-  const std::string display = xvfb ? read_display_number(pipe_fds[0]) : "";
-  close(pipe_fds[0]);
-  if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here, so there is no desktop to test on";
 
   // The application talks to this display alone; a missing session bus keeps Qt on the X11
   // tray protocol that the panel speaks.
-  setenv("DISPLAY", (":" + display).c_str(), 1);
+  setenv("DISPLAY", xvfb->name().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lilan-test-bus", 1);
   test::qt_application();
@@ -181,7 +161,7 @@ TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
   EXPECT_EQ(platform::desktop_tray_icon(window.handle(), TRAY_ICON_ID), nullptr);
   pump_until([] { return false; }, std::chrono::milliseconds(200));
   panel.stop();
-  xvfb->stop();
+  xvfb.reset();
 }
 
 }  // namespace

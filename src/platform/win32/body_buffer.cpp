@@ -1,7 +1,6 @@
 #include "platform/win32/body_buffer.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace lilan::platform {
 
@@ -59,14 +58,6 @@ void BodyBuffer::clear() {
   spare_ = ByteSet();
   front_offset_ = 0;
   size_ = 0;
-}
-
-void BodyBuffer::take_all_from(BodyBuffer& other) {
-  blocks_ = std::move(other.blocks_);
-  other.blocks_.clear();
-  front_offset_ = std::exchange(other.front_offset_, 0);
-  size_ = std::exchange(other.size_, 0);
-  if (spare_.capacity() > other.spare_.capacity()) other.spare_ = std::exchange(spare_, ByteSet());
 }
 
 }  // namespace lilan::platform

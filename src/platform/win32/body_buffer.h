@@ -19,9 +19,6 @@ class BodyBuffer {
   // Bytes still to be read.
   std::size_t size() const { return size_; }
   void clear();
-  // Takes every unread byte of `other`, which this buffer must not hold any of its own; the
-  // block this buffer last read to its end goes back to `other` for its next append.
-  void take_all_from(BodyBuffer& other);
 
  private:
   std::deque<ByteSet> blocks_;

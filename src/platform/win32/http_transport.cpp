@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <span>
 #include <string_view>
-#include <thread>
 
 #include "platform/ascii_text.h"
 #include "platform/config.h"
@@ -288,10 +285,6 @@ namespace {
 // Redirects are followed here rather than by the engine, one leg per response: the engine
 // would send every request after an HTTP/1.0 answer as HTTP/1.0, and would wait for a body
 // after a HEAD that carries one.
-//
-// Once its reader asks for a body that is not all in yet, a streamed transfer runs the engine
-// on a thread of its own, so that receiving overlaps with the reader's work. The reader takes
-// every byte held at once and reads them without a lock: one lock per batch, not per read.
 class Transfer {
  public:
   explicit Transfer(const HttpRequest& request, bool stream);
@@ -299,20 +292,15 @@ class Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
-  // Runs the engine until the transfer ends, or only until the final headers are in.
-  void run(bool until_headers = false);
-  // Sends the request and runs until the final headers are in; the rest of a streamed body
-  // arrives on a thread of its own once the reader asks for it.
-  void start_streaming();
-
-  // For the reader of a streamed transfer.
-  // Waits until body bytes wait unread or the transfer ends; returns how many wait.
+  // Runs until the final response's headers are in, or the transfer ends.
+  void wait_for_headers();
+  void wait_for_end();
+  // Runs until body bytes wait unread or the transfer ends; returns how many wait.
   std::size_t wait_for_body();
   std::size_t read(std::span<std::uint8_t> out);
-  HttpFailure failure() const;
 
-  // Whole once the transfer has ended; its head is settled once start_streaming returns.
   HttpResult& result() { return result_; }
+  bool done() const { return done_; }
 
  private:
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user);
@@ -326,13 +314,10 @@ class Transfer {
   void end_of_head();
   void finish_leg(CURLcode code);
   void start_next_leg();
-  void finish(HttpFailure failure);
   // One round of the engine's work, without waiting.
   void pump();
   // Waits until a socket is ready or the poll interval has passed.
   void wait();
-  // Waits, while the body is paused, until the reader has made room; false once stopped.
-  bool wait_for_room();
 
   // The longest wait between looks at the time limits.
   static constexpr int kPollMs = 100;
@@ -351,6 +336,7 @@ class Transfer {
   HeaderList headers_;
   EasyHandle easy_;
   MultiHandle multi_;
+  HttpResult result_;
   Progress progress_;
   int redirects_seen_ = 0;
   // The current response's header block has ended.
@@ -361,20 +347,9 @@ class Transfer {
   // A redirect that is not followed although asked (too many, or to a refused scheme).
   bool redirect_refused_ = false;
   bool stopped_at_head_ = false;
-  bool paused_ = false;
-
-  // What the engine's thread and the reader share: written by the engine under the lock; the
-  // status line and header lines are no longer written once headers_done_ is set.
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  HttpResult result_;
   bool headers_done_ = false;
   bool done_ = false;
-  std::atomic<bool> stop_{false};
-  std::thread engine_;
-
-  // The reader's own: bytes taken from result_.body and not read yet.
-  BodyBuffer taken_;
+  bool paused_ = false;
 };
 
 Transfer::Transfer(const HttpRequest& request, bool stream)
@@ -401,15 +376,6 @@ Transfer::Transfer(const HttpRequest& request, bool stream)
 }
 
 Transfer::~Transfer() {
-  if (engine_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    curl_multi_wakeup(multi_.get());
-    engine_.join();
-  }
   if (easy_ && multi_) curl_multi_remove_handle(multi_.get(), easy_.get());
 }
 
@@ -439,19 +405,14 @@ void Transfer::configure() {
 
 std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (transfer->stop_) return 0;
   transfer->progress_.last_activity = Clock::now();
   std::string_view line(data, size * count);
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
-  std::lock_guard lock(transfer->mutex_);
   return transfer->header_line(line) ? size * count : 0;
 }
 
 bool Transfer::header_line(std::string_view line) {
-  // Lines after the final header block (a chunked body's trailer) are not the response's
-  // headers, and the reader may be looking at those by now.
-  if (headers_done_) return true;
   if (line.starts_with("HTTP/")) {
     // A new response (after an interim 1xx) replaces the one before.
     result_.status_line = line;
@@ -468,10 +429,7 @@ bool Transfer::header_line(std::string_view line) {
   if (code >= 100 && code < 200) return true;  // an interim answer; the real one follows
   head_complete_ = true;
   end_of_head();
-  if (!follows_) {
-    headers_done_ = true;
-    changed_.notify_all();
-  }
+  if (!follows_) headers_done_ = true;
   // The engine would wait for the body that a HEAD answer announces but never sends.
   stopped_at_head_ = send_body_ && method_ == "HEAD";
   return !stopped_at_head_;
@@ -499,10 +457,8 @@ void Transfer::end_of_head() {
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (transfer->stop_) return 0;
   transfer->progress_.last_activity = Clock::now();
   if (transfer->follows_) return size * count;  // a redirect's own body is nobody's
-  std::lock_guard lock(transfer->mutex_);
   if (transfer->stream_ && transfer->result_.body.size() >= kStreamHeld) {
     transfer->paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
@@ -510,14 +466,12 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
   transfer->headers_done_ = true;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
   transfer->result_.body.append(std::span(bytes, size * count));
-  transfer->changed_.notify_all();
   return size * count;
 }
 
 int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t upload_total,
                           curl_off_t uploaded) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (transfer->stop_) return 1;
   Progress& progress = transfer->progress_;
   const auto now = Clock::now();
   // Time spent waiting for our own reader is no stall of the peer's.
@@ -565,32 +519,24 @@ void Transfer::finish_leg(CURLcode code) {
     start_next_leg();
     return;
   }
-  HttpFailure failure = failure_of(code, progress_, still_connecting(easy_.get()));
-  if (failure == HttpFailure::none && redirect_refused_) failure = HttpFailure::other;
-  std::lock_guard lock(mutex_);
+  result_.failure = failure_of(code, progress_, still_connecting(easy_.get()));
+  if (result_.failure == HttpFailure::none && redirect_refused_) {
+    result_.failure = HttpFailure::other;
+  }
   if (!head_complete_) {
     // Only a whole header block is a response.
     result_.status_line.clear();
     result_.header_lines.clear();
     result_.body.clear();
   }
-  result_.failure = failure;
   done_ = true;
-  changed_.notify_all();
-}
-
-void Transfer::finish(HttpFailure failure) {
-  std::lock_guard lock(mutex_);
-  if (done_) return;
-  if (failure != HttpFailure::none) result_.failure = failure;
-  done_ = true;
-  changed_.notify_all();
 }
 
 void Transfer::pump() {
   int running = 0;
   if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
-    finish(HttpFailure::other);
+    result_.failure = HttpFailure::other;
+    done_ = true;
     return;
   }
   const int legs_before = redirects_seen_;
@@ -598,7 +544,7 @@ void Transfer::pump() {
   while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
     if (message->msg == CURLMSG_DONE) finish_leg(message->data.result);
   }
-  if (!done_ && running == 0 && redirects_seen_ == legs_before) finish(HttpFailure::none);
+  if (!done_ && running == 0 && redirects_seen_ == legs_before) done_ = true;
 }
 
 void Transfer::wait() {
@@ -609,56 +555,40 @@ void Transfer::wait() {
   if (ready > 0) progress_.last_activity = Clock::now();
 }
 
-bool Transfer::wait_for_room() {
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return stop_ || result_.body.size() < kStreamHeld; });
-    if (stop_) return false;
-  }
-  paused_ = false;
-  // The reader's pace is no stall of the peer's.
-  progress_.last_activity = Clock::now();
-  curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
-  return true;
-}
-
-void Transfer::run(bool until_headers) {
-  // Only the thread running the engine writes done_ and headers_done_, so it reads them
-  // without the lock.
-  while (!done_ && !stop_ && !(until_headers && headers_done_)) {
-    if (paused_ && !wait_for_room()) break;
+void Transfer::wait_for_headers() {
+  while (!done_ && !headers_done_) {
     pump();
-    if (!done_ && !paused_ && !(until_headers && headers_done_)) wait();
+    if (!done_ && !headers_done_) wait();
   }
-  if (stop_) finish(HttpFailure::other);
 }
 
-void Transfer::start_streaming() {
-  // Up to the headers on the caller's thread: a small answer is often whole by then, and
-  // needs no thread at all.
-  run(true);
+void Transfer::wait_for_end() {
+  while (!done_) {
+    if (paused_) {
+      paused_ = false;
+      curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+    }
+    pump();
+    if (!done_) wait();
+  }
 }
 
 std::size_t Transfer::wait_for_body() {
-  if (taken_.size() > 0) return taken_.size();
-  if (!engine_.joinable() && !done_) engine_ = std::thread([this] { run(false); });
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_ || result_.body.size() > 0; });
-    taken_.take_all_from(result_.body);
+  while (result_.body.size() == 0 && !done_) {
+    if (paused_) {
+      paused_ = false;
+      curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+      continue;
+    }
+    pump();
+    if (result_.body.size() == 0 && !done_ && !paused_) wait();
   }
-  changed_.notify_all();  // the engine may be waiting for room
-  return taken_.size();
+  return result_.body.size();
 }
 
 std::size_t Transfer::read(std::span<std::uint8_t> out) {
   wait_for_body();
-  return taken_.read(out);
-}
-
-HttpFailure Transfer::failure() const {
-  std::lock_guard lock(mutex_);
-  return result_.failure;
+  return result_.body.read(out);
 }
 
 }  // namespace
@@ -671,7 +601,7 @@ struct HttpExchange::State {
 HttpExchange::HttpExchange(const HttpRequest& request) {
   ensure_curl_initialised();
   state_ = std::make_unique<State>(request);
-  state_->transfer.start_streaming();
+  state_->transfer.wait_for_headers();
 }
 
 HttpExchange::~HttpExchange() = default;
@@ -684,7 +614,7 @@ const std::vector<std::string>& HttpExchange::header_lines() const {
   return state_->transfer.result().header_lines;
 }
 
-HttpFailure HttpExchange::failure() const { return state_->transfer.failure(); }
+HttpFailure HttpExchange::failure() const { return state_->transfer.result().failure; }
 
 std::size_t HttpExchange::available() { return state_->transfer.wait_for_body(); }
 
@@ -693,7 +623,7 @@ std::size_t HttpExchange::read(std::span<std::uint8_t> out) { return state_->tra
 HttpResult perform_http_request(const HttpRequest& request) {
   ensure_curl_initialised();
   Transfer transfer(request, false);
-  transfer.run();
+  transfer.wait_for_end();
   return std::move(transfer.result());
 }
 

@@ -51,33 +51,5 @@ TEST(BodyBufferTest, ClearDropsEverything) {
   EXPECT_EQ(buffer.read(out), 0u);
 }
 
-// The reader of a streamed body takes what the engine holds in one go, the front block partly
-// read included, while the engine goes on appending to the buffer it took from.
-TEST(BodyBufferTest, TakingAllMovesTheUnreadBytesAndLeavesTheSourceUsable) {
-  const ByteSet source = counting_bytes(40 * 1024);
-  BodyBuffer engine;
-  engine.append(std::span(source).first(30 * 1024));
-  ByteSet skipped(100);
-  ASSERT_EQ(engine.read(skipped), 100u);
-
-  BodyBuffer reader;
-  reader.take_all_from(engine);
-  EXPECT_EQ(engine.size(), 0u);
-  EXPECT_EQ(reader.size(), 30u * 1024 - 100);
-  engine.append(std::span(source).subspan(30 * 1024));
-
-  ByteSet out(skipped);
-  const auto read_all = [&out](BodyBuffer& from) {
-    ByteSet chunk(1000);
-    while (const std::size_t n = from.read(chunk)) {
-      out.insert(out.end(), chunk.begin(), chunk.begin() + n);
-    }
-  };
-  read_all(reader);
-  reader.take_all_from(engine);
-  read_all(reader);
-  EXPECT_EQ(out, source);
-}
-
 }  // namespace
 }  // namespace lilan::platform

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 
 #include "platform/config.h"
 #include "support/loopback_server.h"
@@ -345,22 +344,6 @@ TEST(HttpExchangeTest, HeadersComeBeforeTheBodyAndACutShowsAfterIt) {
   while (const std::size_t n = exchange.read(chunk)) got.append(chunk.begin(), chunk.begin() + n);
   EXPECT_EQ(got, "some");
   EXPECT_EQ(exchange.failure(), HttpFailure::cut_short);
-}
-
-// A reader that gives up on a body still arriving ends the exchange at once, not when the
-// peer's silence reaches the receive limit.
-TEST(HttpExchangeTest, ClosingBeforeTheBodyEndsStopsAtOnce) {
-  RawServer server([](const RawRequest&) {
-    return RawReply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nfirst",
-                    .hang = true};
-  });
-  const auto started = std::chrono::steady_clock::now();
-  {
-    HttpExchange exchange({.url = server.url(), .receive_timeout = std::chrono::seconds(120)});
-    std::array<std::uint8_t, 16> chunk;
-    ASSERT_EQ(exchange.read(chunk), 5u);
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
 }  // namespace

@@ -8,13 +8,19 @@
 namespace lilan::platform {
 
 // Makes room for `more` bytes behind the end of `bytes`. The capacity grows fourfold rather than
-// twofold: each move to a larger buffer writes the whole body again, while capacity reserved
-// but not yet written costs no memory. Large reserves are backed by huge pages where the system
-// offers them, since first-touch faults on small pages cost more than the copying itself.
+// twofold: each move to a larger buffer writes the whole body again, while capacity of 4 MiB
+// and more costs no memory until it is written. Such reserves are backed by huge pages where
+// the system offers them, and smaller ones are filled in at once, since first-touch faults on
+// small pages, one at a time, cost more than the copying itself.
 void reserve_for_append(ByteSet& bytes, std::size_t more);
 
 // A text holding a copy of `size` bytes from `first`; a large one is backed by huge pages like
 // a grown body, since its first-touch faults would cost more than the copy.
 GbkText copy_to_text(const char* first, std::size_t size);
+
+// Has the system back the pages of a fresh buffer that is about to be written whole in one
+// call, instead of a page fault each as they are first written; small buffers are left alone.
+// A hint: failure is harmless.
+void prefault_for_writing(const void* begin, std::size_t size);
 
 }  // namespace lilan::platform

@@ -19,8 +19,13 @@ TEST(ReserveForAppend, GrowsFourfoldFromAFirstBlockAndKeepsTheBytes) {
   bytes.resize(64 * 1024);
   reserve_for_append(bytes, 1);
   EXPECT_EQ(bytes.capacity(), 4u * 64 * 1024);
-  reserve_for_append(bytes, 10u * 1024 * 1024);  // more than fourfold: exactly what is asked
-  EXPECT_EQ(bytes.capacity(), 64u * 1024 + 10u * 1024 * 1024);
+  // More than fourfold: what is asked, rounded up so that the block with the allocator's
+  // header fills whole 2 MiB pages.
+  const std::size_t asked = 64u * 1024 + 10u * 1024 * 1024;
+  reserve_for_append(bytes, 10u * 1024 * 1024);
+  EXPECT_GE(bytes.capacity(), asked);
+  EXPECT_LT(bytes.capacity(), asked + 2u * 1024 * 1024);
+  EXPECT_EQ((bytes.capacity() + 64) % (2u * 1024 * 1024), 0u);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes.size(), 64u * 1024);
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/buffer_growth.h"
+
 namespace lilan::platform {
 
 namespace {
 // Small bodies stay small; large ones grow in blocks big enough to keep allocations rare.
 constexpr std::size_t kFirstBlock = 16 * 1024;
-constexpr std::size_t kLargestBlock = 1024 * 1024;
+constexpr std::size_t kLargestBlock = 128 * 1024;
 }  // namespace
 
 void BodyBuffer::append(std::span<const std::uint8_t> bytes) {
@@ -20,7 +22,9 @@ void BodyBuffer::append(std::span<const std::uint8_t> bytes) {
         blocks_.push_back(std::move(spare_));
         spare_ = ByteSet();
       } else {
-        blocks_.emplace_back().reserve(next);
+        ByteSet& block = blocks_.emplace_back();
+        block.reserve(next);
+        prefault_for_writing(block.data(), block.capacity());
       }
     }
     ByteSet& block = blocks_.back();

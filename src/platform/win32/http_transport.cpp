@@ -321,8 +321,9 @@ class Transfer {
 
   // The longest wait between looks at the time limits.
   static constexpr int kPollMs = 100;
-  // A streamed body waits for its reader once this much is held.
-  static constexpr std::size_t kStreamHeld = 1024 * 1024;
+  // A streamed body waits for its reader once this much is held: little enough that the
+  // bytes are still in the processor's cache when the reader copies them out.
+  static constexpr std::size_t kStreamHeld = 128 * 1024;
 
   HttpRequest request_;
   bool stream_;

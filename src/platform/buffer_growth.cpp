@@ -57,8 +57,10 @@ void prefault_for_writing(const void* begin, std::size_t size) {
 void reserve_for_append(ByteSet& bytes, std::size_t more) {
   if (bytes.capacity() - bytes.size() >= more) return;
   ByteSet grown;
-  grown.reserve(
-      huge_page_capacity(std::max({bytes.capacity() * 4, bytes.size() + more, kFirstCapacity})));
+  // What rounding to huge pages added does not count toward the next step.
+  const std::size_t step = bytes.capacity() >= 2 * kHugePage ? huge_page_below(bytes.capacity())
+                                                              : bytes.capacity();
+  grown.reserve(huge_page_capacity(std::max({step * 4, bytes.size() + more, kFirstCapacity})));
   // Readied before the bytes held so far are copied in, so that the copy lands on huge pages
   // too instead of faulting in small ones.
   prepare_fresh_buffer(grown.data(), grown.data() + grown.capacity());

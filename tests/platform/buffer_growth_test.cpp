@@ -30,5 +30,20 @@ TEST(ReserveForAppend, GrowsFourfoldFromAFirstBlockAndKeepsTheBytes) {
   EXPECT_EQ(bytes.size(), 64u * 1024);
 }
 
+// The rounding to huge pages is not multiplied into the next step: each step stays fourfold.
+TEST(ReserveForAppend, RoundingToHugePagesDoesNotCompound) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  ByteSet bytes;
+  bytes.reserve(kMiB);
+  bytes.resize(kMiB);
+  reserve_for_append(bytes, 1);
+  const std::size_t first = bytes.capacity();
+  EXPECT_GE(first, 4 * kMiB);
+  bytes.resize(first);
+  reserve_for_append(bytes, 1);
+  EXPECT_GE(bytes.capacity(), 16 * kMiB);
+  EXPECT_LT(bytes.capacity(), 16 * kMiB + 2 * kMiB);
+}
+
 }  // namespace
 }  // namespace lilan::platform

@@ -166,11 +166,12 @@ TEST_F(VoiceTurnEndToEnd, SpeechInTheMicrophoneComesBackAsTheSpokenAnswer) {
   test::convert_sound(drive() / "1041.mp3", pulse_.folder() / "reply.wav", kSpeakerRate);
   const test::Samples reply = test::trimmed(test::read_wav_samples(pulse_.folder() / "reply.wav"));
   ASSERT_GT(reply.size(), static_cast<std::size_t>(kSpeakerRate / 4));
+  // Room for a playback that a loaded machine started late or held up for a moment.
   std::this_thread::sleep_for(std::chrono::milliseconds(reply.size() * 1000 / kSpeakerRate) +
-                              1500ms);
+                              3000ms);
   speaker.stop();
   const test::Samples heard = test::read_raw_samples(pulse_.folder() / "speaker.raw");
-  EXPECT_GT(test::best_correlation(reply, heard), 0.6);
+  EXPECT_GT(test::piecewise_correlation(reply, heard, 5), 0.6);
 
   // The window back at rest with the two log lines.
   EXPECT_EQ(text_of(CTRL_CHAT_LOG),

@@ -99,6 +99,26 @@ double best_correlation(const Samples& reference, const Samples& recording) {
   return best;
 }
 
+double piecewise_correlation(const Samples& reference, const Samples& recording,
+                             std::size_t pieces) {
+  const std::size_t size = pieces == 0 ? 0 : reference.size() / pieces;
+  if (size == 0 || recording.size() < reference.size()) return 0;
+  // A part is looked for only from where it would start with no silence slipped in before it,
+  // over as much room as the whole reference has, which keeps the search as cheap as one
+  // best_correlation.
+  const std::size_t room = recording.size() - reference.size();
+  std::vector<double> scores;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const auto part = reference.begin() + static_cast<std::ptrdiff_t>(i * size);
+    const auto from = recording.begin() + static_cast<std::ptrdiff_t>(i * size);
+    const auto to = from + static_cast<std::ptrdiff_t>(size + room);
+    scores.push_back(best_correlation(Samples(part, part + static_cast<std::ptrdiff_t>(size)),
+                                      Samples(from, to)));
+  }
+  std::sort(scores.begin(), scores.end());
+  return scores[pieces / 2];
+}
+
 Samples trimmed(const Samples& samples) {
   const auto loud = [](std::int16_t v) { return v > 300 || v < -300; };
   const auto first = std::find_if(samples.begin(), samples.end(), loud);

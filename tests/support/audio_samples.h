@@ -30,6 +30,13 @@ Samples read_raw_samples(const std::filesystem::path& raw_file);
 // sound. The recording may be longer and hold silence before and after.
 double best_correlation(const Samples& reference, const Samples& recording);
 
+// The reference cut into `pieces` equal parts, each placed where it fits the recording best:
+// the median of their correlations. A moment of silence that a loaded machine slips into the
+// playback shifts the parts after it, which the whole reference at one offset would count
+// against the sound.
+double piecewise_correlation(const Samples& reference, const Samples& recording,
+                             std::size_t pieces);
+
 // The samples without the near-silence before and after the sound (an MP3 decoder adds some),
 // so that a reference fits inside a recording that starts soon before it.
 Samples trimmed(const Samples& samples);

@@ -15,6 +15,8 @@ constexpr std::uintptr_t kSmallPage = 4096;
 constexpr std::size_t kAllocatorHeader = 64;
 // Smaller buffers mostly reuse heap memory the program has touched already.
 constexpr std::size_t kPrefaultFrom = 64 * 1024;
+// An announced size is believed up to here; it only reserves address space until written.
+constexpr std::uint64_t kLargestExpected = 256 * 1024 * 1024;
 
 std::uintptr_t huge_page_below(std::uintptr_t address) { return address & ~(kHugePage - 1); }
 std::uintptr_t huge_page_above(std::uintptr_t address) {
@@ -54,13 +56,15 @@ void prefault_for_writing(const void* begin, std::size_t size) {
   madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
-void reserve_for_append(ByteSet& bytes, std::size_t more) {
+void reserve_for_append(ByteSet& bytes, std::size_t more, std::uint64_t expected_total) {
   if (bytes.capacity() - bytes.size() >= more) return;
   ByteSet grown;
   // What rounding to huge pages added does not count toward the next step.
   const std::size_t step = bytes.capacity() >= 2 * kHugePage ? huge_page_below(bytes.capacity())
                                                               : bytes.capacity();
-  grown.reserve(huge_page_capacity(std::max({step * 4, bytes.size() + more, kFirstCapacity})));
+  const auto expected = static_cast<std::size_t>(std::min(expected_total, kLargestExpected));
+  grown.reserve(
+      huge_page_capacity(std::max({step * 4, bytes.size() + more, kFirstCapacity, expected})));
   // Readied before the bytes held so far are copied in, so that the copy lands on huge pages
   // too instead of faulting in small ones.
   prepare_fresh_buffer(grown.data(), grown.data() + grown.capacity());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/types.h"
 
@@ -12,7 +13,10 @@ namespace lilan::platform {
 // and more costs no memory until it is written. Such reserves are backed by huge pages where
 // the system offers them, and smaller ones are filled in at once, since first-touch faults on
 // small pages, one at a time, cost more than the copying itself.
-void reserve_for_append(ByteSet& bytes, std::size_t more);
+// `expected_total`, the whole size a sender announced, lets the buffer grow once to hold all
+// of it instead of in steps that each copy what came so far. It comes from outside, so a
+// claim beyond 256 MiB only counts up to that.
+void reserve_for_append(ByteSet& bytes, std::size_t more, std::uint64_t expected_total = 0);
 
 // A text holding a copy of `size` bytes from `first`; a large one is backed by huge pages like
 // a grown body, since its first-touch faults would cost more than the copy.

@@ -177,25 +177,34 @@ std::string_view open_and_send(const FetchWinHttpArgs& args, WinHttpHandles& h) 
   return {};
 }
 
-// The body: every chunk WinHttp offers, appended in place.
+// The body: every chunk WinHttp offers, appended.
 ByteSet read_body(HINTERNET request, GbkText& status_text) {
+  // The size the server announces lets the body be laid out once rather than grown by copies.
+  DWORD announced = 0;
+  DWORD announced_size = sizeof announced;
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                           nullptr, &announced, &announced_size, nullptr)) {
+    announced = 0;
+  }
   ByteSet received;
-  ByteSet chunk;
   for (;;) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request, &available) ||
         static_cast<std::int32_t>(available) < 1) {
       break;
     }
-    // One reused chunk buffer, so only the body itself is written to fresh memory.
-    if (chunk.size() < available) chunk.resize(available);
+    // The zeroed buffer for the read is the body's own tail, so the bytes land where they
+    // are kept and only the first `got` of them stay.
+    platform::reserve_for_append(received, available, announced);
+    const std::size_t held = received.size();
+    received.resize(held + available);
     DWORD got = 0;
-    if (!WinHttpReadData(request, chunk.data(), available, &got)) {
+    const bool read = WinHttpReadData(request, received.data() + held, available, &got);
+    received.resize(held + (read ? std::min<DWORD>(got, available) : 0));
+    if (!read) {
       status_text = FETCH_ERROR_READ;
       break;
     }
-    platform::reserve_for_append(received, got);
-    received.insert(received.end(), chunk.begin(), chunk.begin() + got);
   }
   return received;
 }

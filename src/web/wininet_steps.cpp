@@ -64,6 +64,13 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
                      body_bytes.empty() ? nullptr : body_bytes.data(),
                      static_cast<DWORD>(body_bytes.size()));
   }
+  // The size the server announces lets the body be laid out once rather than grown by copies.
+  DWORD announced = 0;
+  DWORD announced_size = sizeof announced;
+  if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced,
+                      &announced_size, nullptr)) {
+    announced = 0;
+  }
   ByteSet body;
   DWORD count = 0;
   while (true) {
@@ -71,7 +78,7 @@ ByteSet send_and_read_body(HINTERNET request, std::int32_t method, std::string_v
     InternetReadFile(request, buffer.data(), WININET_READ_CHUNK, &count);
     if (count == 0) break;
     // The first count bytes of the buffer (bytes_left), appended without a copy of their own.
-    platform::reserve_for_append(body, count);
+    platform::reserve_for_append(body, count, announced);
     body.insert(body.end(), buffer.begin(), buffer.begin() + count);
   }
   return body;

@@ -45,5 +45,33 @@ TEST(ReserveForAppend, RoundingToHugePagesDoesNotCompound) {
   EXPECT_LT(bytes.capacity(), 16 * kMiB + 2 * kMiB);
 }
 
+// An announced size is taken at the first growth, so the body is never copied to a larger
+// buffer; a claim from outside only reserves up to 256 MiB, and one too small does no harm.
+TEST(ReserveForAppend, AnAnnouncedTotalIsReservedAtOnceWithinALimit) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  struct Case {
+    std::uint64_t announced;
+    std::size_t at_least;
+    std::size_t below;
+  };
+  for (const Case& c : {Case{10 * kMiB, 10 * kMiB, 12 * kMiB},
+                        Case{std::uint64_t{1} << 40, 256 * kMiB, 258 * kMiB},
+                        Case{100, 64 * 1024, 64 * 1024 + 1}}) {
+    ByteSet bytes;
+    reserve_for_append(bytes, 1024, c.announced);
+    EXPECT_GE(bytes.capacity(), c.at_least) << c.announced;
+    EXPECT_LT(bytes.capacity(), c.below) << c.announced;
+  }
+  ByteSet bytes;
+  reserve_for_append(bytes, 1024, 10 * kMiB);
+  const auto* first = bytes.data();
+  for (std::size_t i = 0; i < 10 * 1024; ++i) {
+    reserve_for_append(bytes, 1024, 10 * kMiB);
+    bytes.resize(bytes.size() + 1024, 0x5a);
+  }
+  EXPECT_EQ(bytes.data(), first);
+  EXPECT_EQ(bytes.size(), 10 * kMiB);
+}
+
 }  // namespace
 }  // namespace lilan::platform

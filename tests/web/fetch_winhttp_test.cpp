@@ -339,14 +339,18 @@ TEST_F(FetchWinHttp, LetsEventsRunAfterEachHeaderLineAndBeforeReturning) {
 }
 
 TEST_F(FetchWinHttp, ACutShortBodyKeepsItsBytesAndTheStatus) {
-  RawServer server([](const RawRequest&) {
-    return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\npartial"};
-  });
-  OutParams out;
-  EXPECT_EQ(fetch(server.url("/"), out, {.url = ""}), "partial");
-  EXPECT_EQ(out.response_bytes, ByteSet({'p', 'a', 'r', 't', 'i', 'a', 'l'}));
-  // The read failure is written, then the status line of the headers replaces it.
-  EXPECT_EQ(out.status_text, "200 OK");
+  // However large the announced length, it only sizes the buffer, within a limit.
+  for (const std::string announced : {"50", "4294967295"}) {
+    RawServer server([&](const RawRequest&) {
+      return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: " + announced + "\r\n\r\npartial"};
+    });
+    OutParams out;
+    EXPECT_EQ(fetch(server.url("/"), out, {.url = ""}), "partial");
+    EXPECT_EQ(out.response_bytes, ByteSet({'p', 'a', 'r', 't', 'i', 'a', 'l'}));
+    EXPECT_LE(out.response_bytes.capacity(), 258u * 1024 * 1024);
+    // The read failure is written, then the status line of the headers replaces it.
+    EXPECT_EQ(out.status_text, "200 OK");
+  }
 }
 
 struct FailureCase {

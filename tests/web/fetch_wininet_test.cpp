@@ -416,10 +416,16 @@ TEST(FetchWinInetTest, AServerThatNeverAnswersEndsAtWinInetsLimits) {
   EXPECT_EQ(returned_headers, std::string(5000, ' '));
 }
 
+// The announced length only sizes the buffer: a false one, however large, costs no more than
+// what arrives and what the limit on believing it allows.
 TEST(FetchWinInetTest, ABodyCutShortGivesWhatArrived) {
-  RawServer server(
-      replying("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(3000, 'p')));
-  EXPECT_EQ(text_of(fetch_wininet({.url = server.url("/")})), std::string(3000, 'p'));
+  for (const std::string announced : {"5000", "4294967295"}) {
+    RawServer server(replying("HTTP/1.1 200 OK\r\nContent-Length: " + announced + "\r\n\r\n" +
+                              std::string(3000, 'p')));
+    const ByteSet body = fetch_wininet({.url = server.url("/")});
+    EXPECT_EQ(text_of(body), std::string(3000, 'p')) << announced;
+    EXPECT_LE(body.capacity(), 258u * 1024 * 1024) << announced;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // each header line ended by CR LF, then an empty line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/win32/http_transport.h"
@@ -9,5 +11,10 @@
 namespace lilan::platform {
 
 std::string raw_headers_crlf(const HttpExchange& exchange);
+
+// The body size the final response announces in its first Content-Length line, as both
+// libraries give it for that header with the number flag: a plain decimal that fits 32 bits,
+// or nothing.
+std::optional<std::uint32_t> content_length_number(const HttpExchange& exchange);
 
 }  // namespace lilan::platform

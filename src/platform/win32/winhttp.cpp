@@ -440,10 +440,15 @@ bool WinHttpReadData(HINTERNET request, void* buffer, DWORD bytes_to_read, DWORD
 bool WinHttpQueryHeaders(HINTERNET request, DWORD info_level, const char16_t* name, void* buffer,
                          DWORD* buffer_length, DWORD* /*index*/) {
   auto target = find_handle<Request>(request);
-  if (!target || !target->response_received || info_level != WINHTTP_QUERY_RAW_HEADERS_CRLF ||
-      name || !buffer_length) {
-    return false;
+  if (!target || !target->response_received || name || !buffer_length) return false;
+  if (info_level == (WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER)) {
+    const auto length = platform::content_length_number(*target->exchange);
+    if (!length || !buffer || *buffer_length < sizeof(DWORD)) return false;
+    std::memcpy(buffer, &*length, sizeof(DWORD));
+    *buffer_length = sizeof(DWORD);
+    return true;
   }
+  if (info_level != WINHTTP_QUERY_RAW_HEADERS_CRLF) return false;
   // The header bytes are read in the ANSI code page, as WinHttp does.
   const std::u16string raw = platform::gbk_to_utf16(platform::raw_headers_crlf(*target->exchange));
   const DWORD needed = static_cast<DWORD>((raw.size() + 1) * sizeof(char16_t));

@@ -28,7 +28,9 @@ inline constexpr DWORD WINHTTP_DISABLE_REDIRECTS = 2;
 inline constexpr DWORD WINHTTP_ADDREQ_FLAG_ADD = 0x20000000;
 inline constexpr DWORD WINHTTP_ADDREQ_FLAG_REPLACE = 0x80000000;
 
+inline constexpr DWORD WINHTTP_QUERY_CONTENT_LENGTH = 5;
 inline constexpr DWORD WINHTTP_QUERY_RAW_HEADERS_CRLF = 22;
+inline constexpr DWORD WINHTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 // A length of -1 asks WinHttpCrackUrl to point into the URL; 0 leaves the part out.
 struct URL_COMPONENTS {
@@ -104,8 +106,10 @@ bool WinHttpReceiveResponse(HINTERNET request, void* reserved);
 bool WinHttpQueryDataAvailable(HINTERNET request, DWORD* bytes_available);
 bool WinHttpReadData(HINTERNET request, void* buffer, DWORD bytes_to_read, DWORD* bytes_read);
 
-// Only WINHTTP_QUERY_RAW_HEADERS_CRLF. Sizes are in bytes and count the terminator; a
-// buffer too small fails and reports the size needed.
+// WINHTTP_QUERY_RAW_HEADERS_CRLF: sizes are in bytes and count the terminator; a buffer too
+// small fails and reports the size needed. WINHTTP_QUERY_CONTENT_LENGTH |
+// WINHTTP_QUERY_FLAG_NUMBER: the announced body size as a DWORD; fails when the response
+// announces none that fits.
 bool WinHttpQueryHeaders(HINTERNET request, DWORD info_level, const char16_t* name, void* buffer,
                          DWORD* buffer_length, DWORD* index);
 

@@ -230,10 +230,18 @@ BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytes_to_read, DWORD* 
 BOOL HttpQueryInfoA(HINTERNET request_handle, DWORD info_level, void* buffer, DWORD* buffer_length,
                     DWORD* /*index*/) {
   const Request* request = find<Request>(request_handle);
-  if (request == nullptr || info_level != HTTP_QUERY_RAW_HEADERS_CRLF || buffer_length == nullptr ||
-      !request->exchange || !request->exchange->has_response()) {
+  if (request == nullptr || buffer_length == nullptr || !request->exchange ||
+      !request->exchange->has_response()) {
     return FALSE;
   }
+  if (info_level == (HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER)) {
+    const auto length = platform::content_length_number(*request->exchange);
+    if (!length || buffer == nullptr || *buffer_length < sizeof(DWORD)) return FALSE;
+    std::memcpy(buffer, &*length, sizeof(DWORD));
+    *buffer_length = sizeof(DWORD);
+    return TRUE;
+  }
+  if (info_level != HTTP_QUERY_RAW_HEADERS_CRLF) return FALSE;
   const std::string text = platform::raw_headers_crlf(*request->exchange);
   if (buffer == nullptr || *buffer_length < text.size() + 1) {
     *buffer_length = static_cast<DWORD>(text.size() + 1);

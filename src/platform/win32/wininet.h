@@ -23,7 +23,9 @@ inline constexpr DWORD INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP = 0x00008000;
 inline constexpr DWORD INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS = 0x00004000;
 inline constexpr DWORD INTERNET_FLAG_NEED_FILE = 0x00000010;
 
+inline constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 inline constexpr DWORD HTTP_QUERY_RAW_HEADERS_CRLF = 22;
+inline constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 // access_type DIRECT or PRECONFIG connects directly; PROXY takes a proxy list such as
 // "http=host:port" (an entry without "scheme=" serves every scheme). No network traffic.
@@ -52,9 +54,11 @@ BOOL HttpSendRequestA(HINTERNET request, const char* headers, DWORD headers_leng
 // with FALSE when the transfer failed.
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytes_to_read, DWORD* bytes_read);
 
-// HTTP_QUERY_RAW_HEADERS_CRLF only: the final response's status line and header lines, each
+// HTTP_QUERY_RAW_HEADERS_CRLF: the final response's status line and header lines, each
 // ended by CR LF, then an empty line, and a NUL. When the buffer is too small nothing is
 // written, *buffer_length becomes the size needed and the call fails.
+// HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER: the announced body size as a DWORD;
+// fails when the response announces none that fits.
 BOOL HttpQueryInfoA(HINTERNET request, DWORD info_level, void* buffer, DWORD* buffer_length,
                     DWORD* index);
 

@@ -362,6 +362,34 @@ TEST_F(WinHttpRequest, ABodyCutShortFailsTheReadAfterItsBytes) {
   EXPECT_TRUE(out.read_failed);
 }
 
+TEST_F(WinHttpRequest, TellsTheAnnouncedLengthAsANumber) {
+  const DWORD level = WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER;
+  struct Case {
+    std::string reply;
+    bool known;
+  };
+  for (const Case& c : {Case{"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc", true},
+                        Case{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc", false}}) {
+    RawServer server([&](const RawRequest&) { return RawReply{c.reply}; });
+    const HINTERNET session = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, u"", nullptr, 0);
+    const HINTERNET connection = WinHttpConnect(session, u"127.0.0.1", server.port(), 0);
+    const HINTERNET request =
+        WinHttpOpenRequest(connection, u"GET", u"/", nullptr, nullptr, nullptr, 0);
+    ASSERT_TRUE(WinHttpSendRequest(request, nullptr, 0, nullptr, 0, 0, 0));
+    ASSERT_TRUE(WinHttpReceiveResponse(request, nullptr));
+    DWORD length = 0;
+    DWORD size = 2;
+    EXPECT_FALSE(WinHttpQueryHeaders(request, level, nullptr, &length, &size, nullptr));
+    size = sizeof length;
+    EXPECT_EQ(WinHttpQueryHeaders(request, level, nullptr, &length, &size, nullptr), c.known)
+        << c.reply;
+    EXPECT_EQ(length, c.known ? 3u : 0u);
+    WinHttpCloseHandle(request);
+    WinHttpCloseHandle(connection);
+    WinHttpCloseHandle(session);
+  }
+}
+
 TEST_F(WinHttpRequest, AClosedPortFailsTheSend) {
   EXPECT_FALSE(run_once(test::unused_loopback_port(), {}).sent);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "platform/config.h"
 #include "platform/win32/http_transport.h"
@@ -21,6 +22,7 @@ using test::LoopbackServer;
 using test::RawReply;
 using test::RawRequest;
 using test::RawServer;
+using test::replying;
 
 // One request through its three handles, closed in WinInet's order at the end of a test.
 struct Handles {
@@ -148,6 +150,60 @@ TEST(WinInetTest, RawHeadersAreTheFinalResponseEndedByAnEmptyLine) {
   h.send();
   EXPECT_EQ(h.raw_headers(),
             "HTTP/1.1 200 Fine\r\nSet-Cookie: a=1; Path=/\r\nContent-Length: 3\r\n\r\n");
+}
+
+struct AnnouncedLengthCase {
+  std::string name;
+  std::string reply;
+  bool known;
+  DWORD length;
+};
+
+void PrintTo(const AnnouncedLengthCase& c, std::ostream* os) { *os << c.name; }
+
+class AnnouncedLength : public testing::TestWithParam<AnnouncedLengthCase> {};
+
+TEST_P(AnnouncedLength, IsTheContentLengthAsANumberWhenOneFits) {
+  const auto& c = GetParam();
+  RawServer server([&](const RawRequest&) { return RawReply{c.reply}; });
+  Handles h(server.port(), "GET", "/", kPlain);
+  ASSERT_TRUE(h.send());
+  DWORD length = 12345;
+  DWORD size = sizeof length;
+  EXPECT_EQ(HttpQueryInfoA(h.request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length,
+                           &size, nullptr),
+            c.known ? 1 : 0);
+  if (c.known) {
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(size, sizeof length);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AnnouncedLength,
+    testing::Values(
+        AnnouncedLengthCase{"plain", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc", true, 3},
+        AnnouncedLengthCase{"any case, blanks around",
+                            "HTTP/1.1 200 OK\r\ncontent-LENGTH:  \t3 \r\n\r\nabc", true, 3},
+        AnnouncedLengthCase{"none, body until the close",
+                            "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc", false, 0},
+        AnnouncedLengthCase{"chunked",
+                            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+                            false, 0},
+        AnnouncedLengthCase{"beyond 32 bits",
+                            "HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\nabc", false, 0}));
+
+TEST(WinInetTest, TheAnnouncedLengthNeedsRoomForANumberAndAResponse) {
+  RawServer server(replying("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc"));
+  Handles h(server.port(), "GET", "/", kPlain);
+  const DWORD level = HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER;
+  DWORD length = 0;
+  DWORD size = sizeof length;
+  EXPECT_FALSE(HttpQueryInfoA(h.request, level, &length, &size, nullptr));  // nothing sent yet
+  h.send();
+  size = 2;
+  EXPECT_FALSE(HttpQueryInfoA(h.request, level, &length, &size, nullptr));
+  EXPECT_EQ(length, 0u);
 }
 
 TEST(WinInetTest, RawHeadersTooLargeForTheBufferWriteNothing) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/text_ops.h"
+#include "text/value_conversion.h"
 
 namespace {
 
@@ -135,5 +136,15 @@ void BM_TextRemoveSpaces(benchmark::State& state) {
   count_bytes(state);
 }
 BENCHMARK(BM_TextRemoveSpaces);
+
+// A received body taken as text, as the WinHttp routine does with every body: each pass makes
+// a new text, so this is what the step costs when the memory handed out is fresh.
+void BM_BodyToText(benchmark::State& state) {
+  const lilan::ByteSet body(static_cast<std::size_t>(state.range(0)) << 20, 'x');
+  for (auto _ : state) benchmark::DoNotOptimize(lilan::value_to_text(body));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_BodyToText)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace lilan::tools {
 
 namespace {
 
-constexpr const char* kModelFolder = "/usr/share/pocketsphinx/model/en-us";
+constexpr const char* kModelFolder = LILAN_POCKETSPHINX_MODEL_DIR;
 
 }  // namespace
 

@@ -22,7 +22,7 @@ const PcmFormat kDictationFormat{1, 16000, 16};
 // Recognition needs no quick answer: a longer period wakes the thread less often.
 constexpr unsigned kDictationLatencyUs = 400'000;
 
-const std::filesystem::path kModelDir = LILAN_POCKETSPHINX_MODEL_DIR "/en-us";
+const std::filesystem::path kModelDir = LILAN_POCKETSPHINX_MODEL_DIR;
 
 struct ConfigCloser {
   void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }

@@ -10,7 +10,7 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "app/window_ids.h"
-#include "platform/runtime/exit_routines.h"
+#include "platform/exit_routines.h"
 #include "platform/runtime/form_widgets.h"
 
 namespace {

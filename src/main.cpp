@@ -1,7 +1,7 @@
 // lilan-voice: reads the settings file, then hands the process to the program's start.
 #include "app/settings_file.h"
 #include "app/startup.h"
-#include "platform/runtime/exit_routines.h"
+#include "platform/exit_routines.h"
 
 int main() {
   lilan::load_settings_file();

@@ -1,6 +1,6 @@
 #include "text/text_array.h"
 
-#include "platform/runtime/fatal_error.h"
+#include "platform/fatal_error.h"
 
 namespace lilan {
 namespace {

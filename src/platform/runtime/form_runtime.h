@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/runtime/exit_routines.h"
+#include "platform/exit_routines.h"
 #include "platform/runtime/window_description.h"
 
 namespace lilan::platform {

@@ -1,16 +1,16 @@
-#include "platform/runtime/fatal_error.h"
+#include "platform/fatal_error.h"
 
 #include <iconv.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/runtime/exit_routines.h"
+#include "platform/exit_routines.h"
 
 namespace lilan::platform {
 namespace {
 
-constexpr std::string_view kCaption = "\xB4\xED\xCE\xF3";  // 错误
+constexpr std::string_view kCaption = "\xB4\xED\xCE\xF3";                          // 错误
 constexpr std::string_view kPrefix = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!";  // 运行时出错!
 
 // The terminal reads UTF-8; a text that will not convert is written as it is.

@@ -1,11 +1,11 @@
-#include "platform/runtime/fatal_error.h"
+#include "platform/fatal_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/runtime/exit_routines.h"
+#include "platform/exit_routines.h"
 #include "support/gbk.h"
 
 namespace lilan::platform {
@@ -43,8 +43,7 @@ TEST(FatalRuntimeErrorDeathTest, PresenterSeamReceivesGbkCaptionAndText) {
         });
         fatal_runtime_error(0, "x");
       },
-      ::testing::ExitedWithCode(255),
-      "^B4 ED CE F3\\|" + test::hex(gbk("运行时出错!x")) + "\n$");
+      ::testing::ExitedWithCode(255), "^B4 ED CE F3\\|" + test::hex(gbk("运行时出错!x")) + "\n$");
 }
 
 TEST(ExitRoutinesDeathTest, NormalEndRunsRoutinesOnceAndExitsWithZero) {

@@ -1,4 +1,4 @@
-#include "platform/runtime/exit_routines.h"
+#include "platform/exit_routines.h"
 
 #include <cstdlib>
 #include <vector>

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/http/http_transport.h"
+#include "platform/http/percent_escape.h"
+#include "platform/http/proxy_list.h"
+#include "platform/http/raw_headers.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/handle_table.h"
-#include "platform/win32/http_transport.h"
-#include "platform/win32/percent_escape.h"
-#include "platform/win32/proxy_list.h"
-#include "platform/win32/raw_headers.h"
 
 namespace lilan::win32 {
 namespace {

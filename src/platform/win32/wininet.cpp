@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/http/http_transport.h"
+#include "platform/http/proxy_list.h"
+#include "platform/http/raw_headers.h"
 #include "platform/win32/handle_table.h"
-#include "platform/win32/http_transport.h"
-#include "platform/win32/proxy_list.h"
-#include "platform/win32/raw_headers.h"
 
 namespace lilan::win32 {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/http_transport.h"
+#include "platform/http/http_transport.h"
 #include "platform/win32/winhttp.h"
 #include "platform/win32/wininet.h"
 #include "support/loopback_server.h"

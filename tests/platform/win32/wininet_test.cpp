@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "platform/config.h"
-#include "platform/win32/http_transport.h"
+#include "platform/http/http_transport.h"
 #include "support/loopback_server.h"
 #include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"

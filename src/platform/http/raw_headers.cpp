@@ -1,4 +1,4 @@
-#include "platform/win32/raw_headers.h"
+#include "platform/http/raw_headers.h"
 
 #include <charconv>
 

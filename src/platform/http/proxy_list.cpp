@@ -1,4 +1,4 @@
-#include "platform/win32/proxy_list.h"
+#include "platform/http/proxy_list.h"
 
 #include <algorithm>
 

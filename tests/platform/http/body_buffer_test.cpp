@@ -1,4 +1,4 @@
-#include "platform/win32/body_buffer.h"
+#include "platform/http/body_buffer.h"
 
 #include <gtest/gtest.h>
 

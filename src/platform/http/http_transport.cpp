@@ -1,4 +1,4 @@
-#include "platform/win32/http_transport.h"
+#include "platform/http/http_transport.h"
 
 #include <curl/curl.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/config.h"
-#include "platform/win32/percent_escape.h"
+#include "platform/http/percent_escape.h"
 
 namespace lilan::platform {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/http/body_buffer.h"
 #include "platform/types.h"
-#include "platform/win32/body_buffer.h"
 
 namespace lilan::platform {
 

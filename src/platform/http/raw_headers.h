@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win32/http_transport.h"
+#include "platform/http/http_transport.h"
 
 namespace lilan::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/percent_escape.h"
+#include "platform/http/percent_escape.h"
 
 namespace lilan::platform {
 

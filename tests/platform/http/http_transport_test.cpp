@@ -1,4 +1,4 @@
-#include "platform/win32/http_transport.h"
+#include "platform/http/http_transport.h"
 
 #include <gtest/gtest.h>
 

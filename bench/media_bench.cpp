@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "loopback/temp_dir.h"
 #include "platform/config.h"
 #include "platform/media/dictation_control.h"
 #include "platform/media/media_player.h"
 #include "platform/media/recorder.h"
-#include "support/audio_samples.h"
-#include "support/pulse_server.h"
-#include "support/temp_dir.h"
+#include "sound/pulse_server.h"
+#include "sound/sound_files.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -80,7 +80,7 @@ long resident_kib() {
   return 0;
 }
 
-void latency(const lilan::test::PulseServer& server) {
+void latency(const lilan::tools::PulseServer& server) {
   std::vector<double> recorder_ms;
   for (int i = 0; i < 20; ++i) {
     lilan::platform::Recorder recorder;
@@ -99,8 +99,8 @@ void latency(const lilan::test::PulseServer& server) {
               *std::max_element(recorder_ms.begin(), recorder_ms.end()));
 
   const auto speech = server.folder() / "speech.wav";
-  lilan::test::make_speech("Here is the answer.", speech);
-  lilan::test::convert_sound(speech, server.folder() / "reply.mp3", 24000);
+  lilan::tools::make_speech("Here is the answer.", speech);
+  lilan::tools::convert_sound(speech, server.folder() / "reply.mp3", 24000);
   platform_config().drive_d_directory = server.folder().string();
   std::vector<double> player_ms;
   lilan::platform::MediaPlayer player;
@@ -123,7 +123,7 @@ void latency(const lilan::test::PulseServer& server) {
       *std::max_element(player_ms.begin(), player_ms.end()));
 }
 
-void idle(const lilan::test::PulseServer& server) {
+void idle(const lilan::tools::PulseServer& server) {
   // Each component has worked once and is now idle, as between two voice turns.
   lilan::platform::Recorder recorder;
   lilan::platform::MediaPlayer player;
@@ -131,8 +131,8 @@ void idle(const lilan::test::PulseServer& server) {
   std::this_thread::sleep_for(300ms);
   recorder.stop();
   const auto speech = server.folder() / "speech.wav";
-  lilan::test::make_speech("Idle.", speech);
-  lilan::test::convert_sound(speech, server.folder() / "idle.mp3", 24000);
+  lilan::tools::make_speech("Idle.", speech);
+  lilan::tools::convert_sound(speech, server.folder() / "idle.mp3", 24000);
   platform_config().drive_d_directory = server.folder().string();
   player.open("D:\\idle.mp3");
   player.play(-1);
@@ -180,7 +180,7 @@ void save() {
   // ALSA's null device, from the system's configuration, hands over silence as fast as it is
   // read, so an hour of audio (3600 s x 16,000 B) is captured in seconds rather than an hour.
   constexpr std::uint64_t kHour = 3600ull * 16000;
-  const lilan::test::TempDir drive;
+  const lilan::tools::TempDir drive;
   platform_config().audio_input_device = "null";
   platform_config().drive_d_directory = drive.path().string();
   // The recorder keeps exactly an hour and drops what the null device hands over after it.
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
   // Before the sound server takes over ALSA's configuration.
   if (what == "all" || what == "save") save();
   if (what == "save") return 0;
-  lilan::test::PulseServer server;
+  lilan::tools::PulseServer server;
   if (what == "all" || what == "latency") latency(server);
   if (what == "all" || what == "idle") idle(server);
   if (what == "all" || what == "memory") memory();

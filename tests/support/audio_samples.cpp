@@ -2,76 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
-#include "stand_in_services/wav_audio.h"
-#include "support/child_process.h"
+#include <vector>
 
 namespace lilan::test {
-namespace {
-
-using namespace std::chrono_literals;
-
-void run(const std::vector<std::string>& arguments) {
-  ChildProcess program(arguments, {});
-  const auto status = program.wait(30s);
-  if (status != 0) throw std::runtime_error(arguments.front() + " failed on " + arguments.back());
-}
-
-std::string read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
-Samples samples_of(const std::string& bytes, std::size_t begin, std::size_t end, int stride) {
-  Samples samples;
-  for (std::size_t at = begin; at + 2 <= end; at += static_cast<std::size_t>(stride)) {
-    samples.push_back(static_cast<std::int16_t>(little_endian(bytes, at, 2)));
-  }
-  return samples;
-}
-
-}  // namespace
-
-void make_speech(const std::string& text, const std::filesystem::path& wav_file) {
-  run({"espeak-ng", "-m", "-w", wav_file.string(), text});
-}
-
-void convert_sound(const std::filesystem::path& from, const std::filesystem::path& to,
-                   int sample_rate) {
-  std::vector<std::string> arguments = {"sox", from.string()};
-  if (to.extension() == ".raw") {
-    for (const char* option : {"-t", "raw", "-e", "signed-integer", "-b", "16", "-L"}) {
-      arguments.emplace_back(option);
-    }
-  } else if (to.extension() == ".wav") {
-    arguments.insert(arguments.end(), {"-b", "16"});
-  }
-  arguments.insert(arguments.end(), {"-r", std::to_string(sample_rate), "-c", "1", to.string()});
-  run(arguments);
-}
-
-Samples read_wav_samples(const std::filesystem::path& wav_file) {
-  auto audio = tools::read_wav(read_bytes(wav_file));
-  return audio ? std::move(audio->samples) : Samples{};
-}
-
-Samples read_raw_samples(const std::filesystem::path& raw_file) {
-  const std::string bytes = read_bytes(raw_file);
-  return samples_of(bytes, 0, bytes.size(), 2);
-}
 
 double best_correlation(const Samples& reference, const Samples& recording) {
   const std::size_t n = reference.size();

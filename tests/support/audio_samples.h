@@ -1,29 +1,18 @@
-// Sound for audio tests: speech made at test time, files read back as samples, and how well a
-// recording matches what was played.
+// Sound for audio tests: speech made at test time and files read back as samples (see
+// sound/sound_files.h), and how well a recording matches what was played.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <cstddef>
+
+#include "sound/sound_files.h"
 
 namespace lilan::test {
 
-using Samples = std::vector<std::int16_t>;
-
-// Speaks the English text with espeak-ng into a WAV file; the text may hold SSML such as
-// <break time='1s'/>. Throws std::runtime_error on failure.
-void make_speech(const std::string& text, const std::filesystem::path& wav_file);
-// Converts a sound file with sox to the format its name's extension says (.wav, .mp3, .raw),
-// mono at this rate, 16 bits for PCM; throws std::runtime_error on failure.
-void convert_sound(const std::filesystem::path& from, const std::filesystem::path& to,
-                   int sample_rate);
-
-// The samples of a 16-bit PCM WAV file's data chunk, the first channel only; empty when the
-// file is not one.
-Samples read_wav_samples(const std::filesystem::path& wav_file);
-// Raw 16-bit little-endian mono samples.
-Samples read_raw_samples(const std::filesystem::path& raw_file);
+using tools::convert_sound;
+using tools::make_speech;
+using tools::read_raw_samples;
+using tools::read_wav_samples;
+using tools::Samples;
 
 // The best normalised cross-correlation of the reference against the recording at any offset
 // of the reference inside the recording: 1 for an exact (scaled) copy, near 0 for unrelated

@@ -21,10 +21,10 @@
 #include "platform/runtime/form_runtime.h"
 #include "platform/runtime/form_widgets.h"
 #include "platform/win32/encoding_convert.h"
+#include "sound/pulse_server.h"
+#include "sound/sound_files.h"
 #include "stand_in_services/stand_in_services.h"
 #include "stand_in_settings/stand_in_settings.h"
-#include "support/audio_samples.h"
-#include "support/pulse_server.h"
 #include "tray/global_tray_icon.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const std::string sentence = argc > 2 ? argv[2] : "hello robot how are you";
   QApplication application(argc, argv);
 
-  test::PulseServer pulse;  // points ALSA's default device at its "mic" and "speaker"
+  tools::PulseServer pulse;  // points ALSA's default device at its "mic" and "speaker"
   tools::StandInServices services(tools::random_stand_in_config(), [](const std::string& line) {
     std::cout << "  stand-in service answered: " << line << std::endl;
   });
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path drive = pulse.folder() / "drive";
   std::filesystem::create_directory(drive);
   platform::platform_config().drive_d_directory = drive.string();
-  test::make_speech(sentence, pulse.folder() / "question.wav");
+  tools::make_speech(sentence, pulse.folder() / "question.wav");
 
   platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
   // As at start-up: the window's created event reaches the tray icon.

@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "sound/wav_audio.h"
 #include "stand_in_services/form_fields.h"
 #include "stand_in_services/json_text.h"
 #include "stand_in_services/same_credential.h"
-#include "stand_in_services/wav_audio.h"
 
 namespace lilan::tools {
 

@@ -1,4 +1,4 @@
-#include "stand_in_services/wav_audio.h"
+#include "sound/wav_audio.h"
 
 #include <algorithm>
 #include <array>
@@ -43,10 +43,8 @@ std::optional<PcmAudio> read_wav(std::string_view bytes) {
       format_seen = true;
     } else if (id == "data") {
       if (!format_seen) return std::nullopt;
-      const std::size_t frame = 2 * static_cast<std::size_t>(audio.channels);
-      for (std::size_t i = 0; i + 1 < available; i += frame) {
-        audio.samples.push_back(static_cast<std::int16_t>(little_endian(bytes, at + i, 2)));
-      }
+      audio.samples =
+          pcm_samples(bytes.substr(at, available), 2 * static_cast<std::size_t>(audio.channels));
       return audio;
     }
     // Chunks are padded to an even size.
@@ -54,6 +52,14 @@ std::optional<PcmAudio> read_wav(std::string_view bytes) {
     if (at > bytes.size()) break;
   }
   return std::nullopt;
+}
+
+std::vector<std::int16_t> pcm_samples(std::string_view bytes, std::size_t stride) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t at = 0; at + 2 <= bytes.size(); at += stride) {
+    samples.push_back(static_cast<std::int16_t>(little_endian(bytes, at, 2)));
+  }
+  return samples;
 }
 
 // Each new sample between two old ones comes from a windowed-sinc half-band filter, so the

@@ -1,4 +1,4 @@
-#include "support/pulse_server.h"
+#include "sound/pulse_server.h"
 
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace lilan::test {
+namespace lilan::tools {
 namespace {
 
 using namespace std::chrono_literals;
@@ -162,4 +162,4 @@ ChildProcess PulseServer::record_speaker(const std::filesystem::path& raw_file,
   return recorder;
 }
 
-}  // namespace lilan::test
+}  // namespace lilan::tools

@@ -1,4 +1,4 @@
-#include "stand_in_services/wav_audio.h"
+#include "sound/wav_audio.h"
 
 #include <gtest/gtest.h>
 

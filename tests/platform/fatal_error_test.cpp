@@ -60,5 +60,22 @@ TEST(ExitRoutinesDeathTest, NormalEndRunsRoutinesOnceAndExitsWithZero) {
       ::testing::ExitedWithCode(0), "^a\nb\nlate\n$");
 }
 
+void print_a() { std::fputs("a\n", stderr); }
+
+// Each test that loads the main window registers the tray icon's removal again.
+TEST(ExitRoutinesDeathTest, ARoutineRegisteredAgainRunsOnceInItsFirstPlace) {
+  EXPECT_EXIT(
+      {
+        register_exit_routine(print_a);
+        register_exit_routine([] {
+          std::fputs("b\n", stderr);
+          register_exit_routine(print_a);  // already ran: not again
+        });
+        register_exit_routine(print_a);
+        exit_program_normally();
+      },
+      ::testing::ExitedWithCode(0), "^a\nb\n$");
+}
+
 }  // namespace
 }  // namespace lilan::platform

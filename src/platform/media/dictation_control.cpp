@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/config.h"
+#include "platform/encoding_convert.h"
 #include "platform/media/audio_capture.h"
-#include "platform/win32/encoding_convert.h"
 
 namespace lilan::platform {
 namespace {

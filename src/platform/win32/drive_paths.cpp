@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/config.h"
-#include "platform/win32/encoding_convert.h"
+#include "platform/encoding_convert.h"
 
 namespace lilan::platform {
 namespace {

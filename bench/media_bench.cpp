@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -227,6 +229,12 @@ void dictation() {
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "all";
+  const std::array<std::string_view, 6> modes = {"all",    "latency", "idle",
+                                                 "memory", "save",    "dictation"};
+  if (std::find(modes.begin(), modes.end(), what) == modes.end()) {
+    std::fprintf(stderr, "usage: %s [all|latency|idle|memory|save|dictation]\n", argv[0]);
+    return 2;
+  }
   // Before the sound server takes over ALSA's configuration.
   if (what == "all" || what == "save") save();
   if (what == "save") return 0;

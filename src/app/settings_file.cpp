@@ -9,18 +9,14 @@
 #include <string_view>
 
 #include "app/settings.h"
+#include "platform/ascii_text.h"
 #include "platform/config.h"
 #include "platform/win32/encoding_convert.h"
 
 namespace lilan {
 namespace {
 
-std::string_view trim_blanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+using platform::trim_blanks;
 
 const SettingsKey* find_key(std::string_view name) {
   for (const SettingsKey& key : settings_keys()) {

@@ -150,9 +150,7 @@ std::string origin_of(const std::string& url) {
   for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
     char* text = nullptr;
     if (curl_url_get(parts.get(), part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      for (const char c : std::string_view(text)) {
-        origin += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-      }
+      origin += ascii_lowercase(text);
       origin += ' ';
     }
     curl_free(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii_text.h"
+#include "platform/gbk_bytes.h"
 #include "text/text_array.h"
 
 namespace lilan {
@@ -266,14 +267,9 @@ TextArray text_split(std::string_view text, std::string_view delimiter) {
 GbkText spaces_text(std::int32_t n) { return n < 1 ? GbkText() : GbkText(n, ' '); }
 
 std::int32_t text_compare_multibyte(std::string_view a, std::string_view b, bool case_sensitive) {
-  // Code page 936 lead bytes; 0x80 and 0xFF stand alone there.
-  const auto is_lead = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
-  };
   const auto next_char = [&](std::string_view text, std::size_t& pos) {
     std::int32_t code = static_cast<unsigned char>(text[pos++]);
-    if (is_lead(static_cast<char>(code)) && pos < text.size()) {
+    if (platform::is_gbk_lead_byte(static_cast<unsigned char>(code)) && pos < text.size()) {
       return (code << 8) | static_cast<unsigned char>(text[pos++]);
     }
     return case_sensitive

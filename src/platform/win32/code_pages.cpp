@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 
+#include "platform/c_handle.h"
 #include "platform/gbk_bytes.h"
 
 namespace lilan::win32 {
@@ -25,15 +25,8 @@ using platform::is_gbk_trail_byte;
 // Windows' GBK table: 0x80 is the euro sign there, unlike plain GBK.
 constexpr const char* kGbkConverterName = "windows-936-2000";
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
-struct SetCloser {
-  void operator()(USet* set) const { uset_close(set); }
-};
-using SetPtr = std::unique_ptr<USet, SetCloser>;
+using ConverterPtr = platform::CHandle<&ucnv_close>;
+using SetPtr = platform::CHandle<&uset_close>;
 
 // Windows writes its default character "?" for anything the code page lacks; ICU's own
 // substitution would skip default-ignorable characters instead.

@@ -3,16 +3,14 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <memory>
 #include <optional>
+
+#include "platform/c_handle.h"
 
 namespace lilan::platform {
 namespace {
 
-struct IconvCloser {
-  void operator()(void* descriptor) const { iconv_close(static_cast<iconv_t>(descriptor)); }
-};
-using IconvPtr = std::unique_ptr<void, IconvCloser>;
+using IconvPtr = CHandle<&iconv_close>;
 
 std::optional<const char*> iconv_name(std::string_view encoding) {
   if (encoding == "GBK") return "GBK";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/ascii_text.h"
+#include "platform/c_handle.h"
 #include "platform/config.h"
 #include "platform/win32/percent_escape.h"
 
@@ -23,18 +24,9 @@ void ensure_curl_initialised() {
   (void)initialised;
 }
 
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
-struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using EasyHandle = CHandle<&curl_easy_cleanup>;
+using HeaderList = CHandle<&curl_slist_free_all>;
+using MultiHandle = CHandle<&curl_multi_cleanup>;
 
 std::string_view header_name(std::string_view line) {
   const auto colon = line.find(':');
@@ -144,7 +136,7 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
 
 // Scheme, host and port of an absolute URL, lowered where case does not count.
 std::string origin_of(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+  const CHandle<&curl_url_cleanup> parts(curl_url());
   if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
   std::string origin;
   for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
@@ -160,7 +152,7 @@ std::string origin_of(const std::string& url) {
 
 // Where a Location value leads from `base`; nullopt when it names no URL.
 std::optional<std::string> resolve_location(const std::string& base, std::string_view location) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+  const CHandle<&curl_url_cleanup> parts(curl_url());
   const std::string target(location);
   if (!parts || curl_url_set(parts.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
       curl_url_set(parts.get(), CURLUPART_URL, target.c_str(),
@@ -247,10 +239,7 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
 }  // namespace
 
 struct CookieStore::State {
-  struct ShareDeleter {
-    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
-  };
-  std::unique_ptr<CURLSH, ShareDeleter> share;
+  CHandle<&curl_share_cleanup> share;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/c_handle.h"
 #include "platform/win32/files.h"
 #include "support/audio_samples.h"
 #include "support/platform_config_guard.h"
@@ -22,16 +23,15 @@ using namespace std::chrono_literals;
 
 constexpr int kRate = 24000;
 
+void close_and_delete(mpg123_handle* handle) {
+  mpg123_close(handle);
+  mpg123_delete(handle);
+}
+
 // libmpg123's own decoding of the whole file, mono 16-bit, as the reference for what the
 // speaker must have received.
 test::Samples decode_mp3(const std::filesystem::path& file) {
-  struct Closer {
-    void operator()(mpg123_handle* h) const {
-      mpg123_close(h);
-      mpg123_delete(h);
-    }
-  };
-  std::unique_ptr<mpg123_handle, Closer> handle(mpg123_new(nullptr, nullptr));
+  const CHandle<&close_and_delete> handle(mpg123_new(nullptr, nullptr));
   mpg123_format_none(handle.get());
   mpg123_format(handle.get(), kRate, MPG123_MONO, MPG123_ENC_SIGNED_16);
   if (mpg123_open(handle.get(), file.c_str()) != MPG123_OK) return {};

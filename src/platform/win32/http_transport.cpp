@@ -12,6 +12,7 @@
 #include "platform/c_handle.h"
 #include "platform/config.h"
 #include "platform/win32/percent_escape.h"
+#include "platform/win32/raw_headers.h"
 
 namespace lilan::platform {
 
@@ -27,11 +28,6 @@ void ensure_curl_initialised() {
 using EasyHandle = CHandle<&curl_easy_cleanup>;
 using HeaderList = CHandle<&curl_slist_free_all>;
 using MultiHandle = CHandle<&curl_multi_cleanup>;
-
-std::string_view header_name(std::string_view line) {
-  const auto colon = line.find(':');
-  return colon == std::string_view::npos ? std::string_view{} : trim_blanks(line.substr(0, colon));
-}
 
 bool has_header(const std::vector<std::string>& lines, std::string_view name) {
   return std::ranges::any_of(
@@ -164,16 +160,6 @@ std::optional<std::string> resolve_location(const std::string& base, std::string
   std::string resolved = text;
   curl_free(text);
   return resolved;
-}
-
-std::optional<std::string_view> header_value(const std::vector<std::string>& lines,
-                                             std::string_view name) {
-  for (const std::string& line : lines) {
-    if (ascii_iequals(header_name(line), name)) {
-      return trim_blanks(std::string_view(line).substr(line.find(':') + 1));
-    }
-  }
-  return std::nullopt;
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {

@@ -21,7 +21,7 @@ bool ascii_iequals(std::u16string_view a, std::string_view b);
 // form.
 std::string ascii_lowercase(std::string_view text);
 
-// Without the spaces and tabs at either end.
-std::string_view trim_blanks(std::string_view text);
+// Without the blanks at either end: spaces and tabs unless other bytes are named.
+std::string_view trim_blanks(std::string_view text, std::string_view blanks = " \t");
 
 }  // namespace lilan::platform

@@ -27,12 +27,13 @@ TEST(AsciiText, EqualityIgnoresAsciiCaseOnly) {
   EXPECT_FALSE(ascii_iequals(u"\u212A", "k"));  // the Kelvin sign folds to k only in Unicode
 }
 
-TEST(AsciiText, TrimmingTakesSpacesAndTabsOnly) {
+TEST(AsciiText, TrimmingTakesSpacesAndTabsUnlessToldOtherwise) {
   EXPECT_EQ(trim_blanks(" \t value with  inner blanks\t "), "value with  inner blanks");
   EXPECT_EQ(trim_blanks(" \t "), "");
   EXPECT_EQ(trim_blanks(""), "");
   EXPECT_EQ(trim_blanks("\r value\n"), "\r value\n");
   EXPECT_EQ(trim_blanks("\xA1\xA1value\xA1\xA1"), "\xA1\xA1value\xA1\xA1");
+  EXPECT_EQ(trim_blanks("\r value \r\r", " \t\r"), "value");
 }
 
 }  // namespace

@@ -142,22 +142,40 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials ? credentials->password.c_str() : nullptr);
 }
 
-// Scheme, host and port of an absolute URL, lowered where case does not count.
+// The origin of an absolute URL as a Referer names it, "scheme://host[:port]/", lowered where
+// case does not count and without the scheme's own port; empty when the URL names none.
 std::string origin_of(const std::string& url) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
   if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  std::string origin;
-  for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+  auto part = [&parts](CURLUPart which) {
     char* text = nullptr;
-    if (curl_url_get(parts.get(), part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      for (const char c : std::string_view(text)) {
-        origin += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-      }
-      origin += ' ';
-    }
+    std::string value;
+    if (curl_url_get(parts.get(), which, &text, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) value = text;
     curl_free(text);
+    return value;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME);
+  const std::string host = part(CURLUPART_HOST);
+  const std::string port = part(CURLUPART_PORT);
+  if (scheme.empty() || host.empty()) return {};
+  return ascii_lowercase(scheme) + "://" + ascii_lowercase(host) + (port.empty() ? "" : ":") +
+         port + "/";
+}
+
+// The caller's lines as they go to another origin than the first URL's: a Referer names only
+// that origin, as browsers send it by default, and Cookie lines stay behind, as the engine
+// leaves them when it follows a redirect itself.
+std::vector<std::string> lines_for_other_origin(const std::vector<std::string>& lines,
+                                                const std::string& first_origin) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    const std::string_view name = header_name(line);
+    if (ascii_iequals(name, "Cookie")) continue;
+    kept.push_back(ascii_iequals(name, "Referer")
+                       ? line.substr(0, line.find(':')) + ": " + first_origin
+                       : line);
   }
-  return origin;
+  return kept;
 }
 
 // Where a Location value leads from `base`; nullopt when it names no URL.
@@ -452,8 +470,13 @@ void Transfer::end_of_head() {
     redirect_refused_ = true;
     return;
   }
+  const std::string target_url = percent_escape(next, EscapeBytes::unsendable);
+  // A body is never posted again to another origin than the one it was given for: the
+  // redirect is then the answer, as when redirects are not followed.
+  const bool reposts = (code == 307 || code == 308) && send_body_ && !request_.body.empty();
+  if (reposts && origin_of(target_url) != first_origin_) return;
   follows_ = true;
-  next_url_ = percent_escape(next, EscapeBytes::unsendable);
+  next_url_ = target_url;
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -505,7 +528,12 @@ void Transfer::start_next_leg() {
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   set_method_and_body(curl, method_, request_.body, send_body_);
   // Credentials go to the host they were given for, never to where it sends us.
-  if (origin_of(url_) != first_origin_) set_server_credentials(curl, std::nullopt);
+  const bool same_origin = origin_of(url_) == first_origin_;
+  set_server_credentials(curl, same_origin ? request_.server_credentials : std::nullopt);
+  HeaderList headers = build_header_list(
+      same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  headers_ = std::move(headers);
   follows_ = false;
   head_complete_ = false;
   stopped_at_head_ = false;

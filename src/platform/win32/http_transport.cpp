@@ -88,22 +88,33 @@ HeaderList build_header_list(const std::vector<std::string>& lines) {
   return HeaderList(list);
 }
 
-// Tracks when a byte last moved, so that a stalled send or receive ends the transfer.
+// Tracks when a byte last moved, so that a stalled send or receive ends the transfer, and when
+// the leg began, so that a connection that never stands ends at the connect limit.
 struct Progress {
-  Clock::time_point last_activity = Clock::now();
+  Clock::time_point leg_start = Clock::now();
+  Clock::time_point last_activity = leg_start;
   curl_off_t uploaded = 0;
   curl_off_t downloaded = 0;
+  std::chrono::milliseconds connect_limit;
   std::chrono::milliseconds send_limit;
   std::chrono::milliseconds receive_limit;
+  bool connect_timed_out = false;
   bool timed_out = false;
 };
 
-// The connect time limit covers connecting (through TLS and any proxy); the stall limits
-// start once the request can be sent.
-bool still_connecting(CURL* curl) {
+// Where a leg stands: connecting takes in the name lookup and the TCP connection; a handshake
+// (TLS, or a proxy's tunnel) runs from there until the request can be sent.
+enum class LegPhase { connecting, handshake, exchange };
+
+LegPhase phase_of(CURL* curl) {
   curl_off_t pretransfer = 0;
   curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-  return pretransfer == 0;
+  if (pretransfer > 0) return LegPhase::exchange;
+  // The engine's connect time waits for the TLS handshake as well, but it knows the peer's
+  // address as soon as the TCP connection stands.
+  char* address = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &address);
+  return address != nullptr && *address != '\0' ? LegPhase::handshake : LegPhase::connecting;
 }
 
 int status_code_of(std::string_view status_line) {
@@ -217,8 +228,12 @@ void set_connection(CURL* curl, const HttpRequest& request, const std::string& p
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy_credentials->password.c_str());
   }
   set_server_credentials(curl, request.server_credentials);
+  // The engine's own connect limit would take in the TLS handshake too. The progress check
+  // holds the TCP connection to the connect limit and a handshake to the receive limit, so
+  // the engine's is only an outer bound that those reach first.
+  const auto outer_bound = request.connect_timeout + request.receive_timeout;
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::max<std::int64_t>(1, request.connect_timeout.count())));
+                   static_cast<long>(std::max<std::int64_t>(1, outer_bound.count())));
   const std::string& ca_file = platform_config().tls_ca_file;
   if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -229,7 +244,7 @@ void set_connection(CURL* curl, const HttpRequest& request, const std::string& p
   }
 }
 
-HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting) {
+HttpFailure failure_of(CURLcode code, const Progress& progress, LegPhase phase) {
   switch (code) {
     case CURLE_OK:
       return HttpFailure::none;
@@ -239,8 +254,9 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
       return HttpFailure::cannot_connect;
     case CURLE_OPERATION_TIMEDOUT:
       // The connect time limit leaves the server unreached, like a refusal.
-      return connecting ? HttpFailure::cannot_connect : HttpFailure::timeout;
+      return phase == LegPhase::connecting ? HttpFailure::cannot_connect : HttpFailure::timeout;
     case CURLE_ABORTED_BY_CALLBACK:
+      if (progress.connect_timed_out) return HttpFailure::cannot_connect;
       return progress.timed_out ? HttpFailure::timeout : HttpFailure::other;
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
@@ -258,7 +274,7 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
       return HttpFailure::bad_reply;
     case CURLE_UNSUPPORTED_PROTOCOL:
       // Once connected, only a reply that is not HTTP gives this.
-      return connecting ? HttpFailure::other : HttpFailure::bad_reply;
+      return phase == LegPhase::exchange ? HttpFailure::bad_reply : HttpFailure::other;
     default:
       return HttpFailure::other;
   }
@@ -384,7 +400,9 @@ Transfer::Transfer(const HttpRequest& request, bool stream)
       headers_(build_header_list(header_lines_)),
       easy_(curl_easy_init()),
       multi_(curl_multi_init()),
-      progress_{.send_limit = request.send_timeout, .receive_limit = request.receive_timeout} {
+      progress_{.connect_limit = request.connect_timeout,
+                .send_limit = request.send_timeout,
+                .receive_limit = request.receive_timeout} {
   if (!easy_ || !multi_) {
     result_.failure = HttpFailure::other;
     done_ = true;
@@ -498,15 +516,22 @@ int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_of
   auto* transfer = static_cast<Transfer*>(user);
   Progress& progress = transfer->progress_;
   const auto now = Clock::now();
+  const LegPhase phase = phase_of(transfer->easy_.get());
+  if (phase == LegPhase::connecting) {
+    progress.last_activity = now;
+    if (now - progress.leg_start <= progress.connect_limit) return 0;
+    progress.connect_timed_out = true;
+    return 1;
+  }
   // Time spent waiting for our own reader is no stall of the peer's.
-  if (downloaded != progress.downloaded || uploaded != progress.uploaded || transfer->paused_ ||
-      still_connecting(transfer->easy_.get())) {
+  if (downloaded != progress.downloaded || uploaded != progress.uploaded || transfer->paused_) {
     progress.downloaded = downloaded;
     progress.uploaded = uploaded;
     progress.last_activity = now;
     return 0;
   }
-  const bool sending = upload_total > 0 && uploaded < upload_total;
+  // A handshake waits for the peer's answer, and ends as a reply that never comes does.
+  const bool sending = phase == LegPhase::exchange && upload_total > 0 && uploaded < upload_total;
   const auto limit = sending ? progress.send_limit : progress.receive_limit;
   if (now - progress.last_activity <= limit) return 0;
   progress.timed_out = true;
@@ -538,7 +563,7 @@ void Transfer::start_next_leg() {
   head_complete_ = false;
   stopped_at_head_ = false;
   progress_.downloaded = progress_.uploaded = 0;
-  progress_.last_activity = Clock::now();
+  progress_.leg_start = progress_.last_activity = Clock::now();
   curl_multi_add_handle(multi_.get(), curl);
 }
 
@@ -548,7 +573,7 @@ void Transfer::finish_leg(CURLcode code) {
     start_next_leg();
     return;
   }
-  result_.failure = failure_of(code, progress_, still_connecting(easy_.get()));
+  result_.failure = failure_of(code, progress_, phase_of(easy_.get()));
   if (result_.failure == HttpFailure::none && redirect_refused_) {
     result_.failure = HttpFailure::other;
   }

@@ -11,6 +11,7 @@
 #include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/socket_io.h"
 
 namespace lilan::platform {
 namespace {
@@ -362,6 +363,45 @@ TEST(HttpTransportTest, AReplyThatNeverComesEndsAtTheReceiveLimit) {
   EXPECT_FALSE(result.has_response());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
+
+struct StallCase {
+  std::string name;
+  // Where the peer stops answering: the TCP connection or the TLS handshake.
+  bool in_handshake;
+  HttpFailure failure;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpTransportStallTest : public testing::TestWithParam<StallCase> {};
+
+// The connect limit holds the TCP connection alone: a handshake that stalls after it ends at
+// the receive limit, as a reply that never comes does, even for a request with a body to send.
+TEST_P(HttpTransportStallTest, EndsAtTheLimitOfWhereItStalled) {
+  const StallCase& c = GetParam();
+  const test::UnansweredPort unanswered;
+  RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
+  const std::string url = c.in_handshake
+                              ? "https://127.0.0.1:" + std::to_string(silent.port()) + "/"
+                              : "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/";
+  const auto start = std::chrono::steady_clock::now();
+  HttpResult result = perform_http_request({.method = "POST",
+                                            .url = url,
+                                            .body = ByteSet{'a'},
+                                            .send_body = true,
+                                            .connect_timeout = c.in_handshake ? 60s : 500ms,
+                                            .send_timeout = 60s,
+                                            .receive_timeout = c.in_handshake ? 500ms : 60s});
+  EXPECT_EQ(result.failure, c.failure);
+  EXPECT_FALSE(result.has_response());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, HttpTransportStallTest,
+    testing::Values(StallCase{"TcpConnection", false, HttpFailure::cannot_connect},
+                    StallCase{"TlsHandshake", true, HttpFailure::timeout}),
+    [](const testing::TestParamInfo<StallCase>& info) { return info.param.name; });
 
 TEST(HttpTransportTest, AHeaderArrivingByteByByteIsNoStall) {
   RawServer server([](const RawRequest& request) {

@@ -93,14 +93,19 @@ std::vector<std::string> secrets_carried(const RecordedRequest& request,
   return found;
 }
 
+// Where the redirect leads: the first server, the second one, or the second one over plain HTTP
+// from an HTTPS service.
+enum class Landing { same_origin, other_origin, plain_http_elsewhere };
+
 struct RedirectCase {
   const Client* client;
   int status;
-  bool same_origin;
+  Landing landing;
 };
 
 void PrintTo(const RedirectCase& c, std::ostream* os) {
-  *os << c.client->name << "_" << c.status << (c.same_origin ? "_SameOrigin" : "_OtherOrigin");
+  static constexpr const char* kLandings[] = {"SameOrigin", "OtherOrigin", "PlainHttpElsewhere"};
+  *os << c.client->name << "_" << c.status << "_" << kLandings[static_cast<int>(c.landing)];
 }
 
 class CrossOriginRedirectTest : public testing::TestWithParam<RedirectCase>,
@@ -112,13 +117,15 @@ class CrossOriginRedirectTest : public testing::TestWithParam<RedirectCase>,
 TEST_P(CrossOriginRedirectTest, CredentialsAndBodiesStayWithTheirOrigin) {
   const RedirectCase& c = GetParam();
   const Client& client = *c.client;
-  const auto scheme = client.secure ? LoopbackServer::Scheme::https : LoopbackServer::Scheme::http;
+  const bool second_secure = client.secure && c.landing != Landing::plain_http_elsewhere;
   LoopbackServer& first = client.secure ? speech : chat;
-  LoopbackServer second(scheme);
-  const std::string landing = c.same_origin ? first.url("/landing")
-                                            : std::string(client.secure ? "https" : "http") +
-                                                  "://localhost:" + std::to_string(second.port()) +
-                                                  "/landing";
+  LoopbackServer second(second_secure ? LoopbackServer::Scheme::https
+                                      : LoopbackServer::Scheme::http);
+  const std::string landing = c.landing == Landing::same_origin
+                                  ? first.url("/landing")
+                                  : std::string(second_secure ? "https" : "http") +
+                                        "://localhost:" + std::to_string(second.port()) +
+                                        "/landing";
   first.handle(client.path, [&](const httplib::Request&, httplib::Response& response) {
     response.status = c.status;
     response.set_header("Location", landing);
@@ -134,7 +141,7 @@ TEST_P(CrossOriginRedirectTest, CredentialsAndBodiesStayWithTheirOrigin) {
 
   const bool reposts = (c.status == 307 || c.status == 308) && client.posts_a_body;
   const auto at_first = first.requests();
-  if (c.same_origin) {
+  if (c.landing == Landing::same_origin) {
     EXPECT_EQ(result, "landed");
     ASSERT_EQ(at_first.size(), 2u);
     const RecordedRequest& followed = at_first[1];
@@ -147,7 +154,10 @@ TEST_P(CrossOriginRedirectTest, CredentialsAndBodiesStayWithTheirOrigin) {
   }
   ASSERT_EQ(at_first.size(), 1u);
   const auto at_second = second.requests();
-  if (reposts) {
+  if (c.landing == Landing::plain_http_elsewhere) {
+    // Neither the request stand-in nor the routine's own repeat of a 301 goes down to HTTP.
+    EXPECT_EQ(at_second.size(), 0u);
+  } else if (reposts) {
     EXPECT_EQ(result, "stayed");
     EXPECT_EQ(at_second.size(), 0u);
   } else {
@@ -166,7 +176,10 @@ std::vector<RedirectCase> all_cases() {
   std::vector<RedirectCase> cases;
   for (const Client& client : kClients) {
     for (const int status : {301, 302, 303, 307, 308}) {
-      for (const bool same_origin : {true, false}) cases.push_back({&client, status, same_origin});
+      for (const Landing landing : {Landing::same_origin, Landing::other_origin}) {
+        cases.push_back({&client, status, landing});
+      }
+      if (client.secure) cases.push_back({&client, status, Landing::plain_http_elsewhere});
     }
   }
   return cases;

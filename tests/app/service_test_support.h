@@ -61,7 +61,4 @@ inline LoopbackServer::Handler answering(std::string body,
   };
 }
 
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
-
 }  // namespace lilan::test

@@ -10,6 +10,7 @@
 #include "closing_main_window.h"
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 
 namespace lilan {

@@ -28,6 +28,7 @@
 #include "stand_in_services/wav_audio.h"
 #include "stand_in_settings/stand_in_settings.h"
 #include "support/audio_samples.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
 #include "support/pulse_server.h"

@@ -22,6 +22,7 @@
 #include "platform/runtime/form_widgets.h"
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 
 namespace lilan {

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
@@ -30,11 +30,6 @@ bool wait_until(Condition condition, std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(50ms);
   }
   return true;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) {
@@ -74,7 +69,7 @@ TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) 
 
   // The close button sits at the strip's right end.
   display.run({"xdotool", "mousemove", "--window", window, "298", "14", "click", "1"});
-  EXPECT_EQ(program.wait(10s), std::optional<int>(0)) << read_file(home.path() / "err.txt");
+  EXPECT_EQ(program.wait(10s), std::optional<int>(0)) << test::read_file(home.path() / "err.txt");
 }
 
 TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) {
@@ -89,7 +84,7 @@ TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) 
                               .output_file = {},
                               .error_file = home.path() / "err.txt"});
   EXPECT_EQ(program.wait(10s), std::optional<int>(255));
-  const std::string error = read_file(home.path() / "err.txt");
+  const std::string error = test::read_file(home.path() / "err.txt");
   EXPECT_NE(error.find("运行时出错!载入启动窗口失败"), std::string::npos) << error;
 }
 

@@ -8,9 +8,10 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
+
+#include "support/file_contents.h"
 
 namespace lilan::test {
 namespace {
@@ -21,11 +22,6 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Each sink gets a silent low-latency input that never ends: a null sink with no input renders
@@ -126,7 +122,7 @@ void PulseServer::wait_until_answering() {
     if (server_.poll() || std::chrono::steady_clock::now() > deadline) {
       server_.stop();
       throw std::runtime_error("the test sound server did not start:\n" +
-                               read_text(folder_.path() / "server.log"));
+                               read_file(folder_.path() / "server.log"));
     }
     std::this_thread::sleep_for(5ms);
   }

@@ -2,11 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 namespace lilan::test {
@@ -46,10 +45,7 @@ std::string XvfbDisplay::run(const std::vector<std::string>& arguments) const {
       arguments, {.environment = {{"DISPLAY", name_}}, .output_file = output, .error_file = {}});
   const auto status = client.wait(10s);
   if (!status || *status != 0) return "";
-  std::ifstream in(output);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string result = text.str();
+  std::string result = read_file(output);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
   return result;
 }

@@ -6,9 +6,9 @@
 
 #include "platform/config.h"
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::platform {
 namespace {
@@ -27,15 +27,6 @@ std::string read_all(BodyBuffer& body) {
 }
 
 RawReply ok_reply(const RawRequest&) { return {http_reply("HTTP/1.1 200 OK", "hello")}; }
-
-// Trusts the test CA for the life of one test.
-class TrustTestCa {
- public:
-  TrustTestCa() { guard_.config().tls_ca_file = LoopbackServer::certificate_file().string(); }
-
- private:
-  test::PlatformConfigGuard guard_;
-};
 
 TEST(HttpTransportTest, SendsTheCallersLinesAsWrittenAndOnlyHostAgentAndLength) {
   RawServer server(&ok_reply);
@@ -164,7 +155,7 @@ TEST(HttpTransportTest, StopsAfterTheMostRedirectsAllowed) {
 }
 
 TEST(HttpTransportTest, NeverFollowsHttpsToHttpWhenAsked) {
-  TrustTestCa trust;
+  test::TrustTestCa trust;
   LoopbackServer plain;
   LoopbackServer secure(LoopbackServer::Scheme::https);
   secure.handle("/from", [&](const httplib::Request&, httplib::Response& response) {
@@ -234,7 +225,7 @@ TEST(HttpTransportTest, HttpsVerifiesAgainstTheExtraCaFile) {
   });
   EXPECT_EQ(perform_http_request({.url = server.url()}).failure, HttpFailure::tls);
 
-  TrustTestCa trust;
+  test::TrustTestCa trust;
   HttpResult result = perform_http_request({.url = server.url()});
   EXPECT_EQ(result.failure, HttpFailure::none);
   EXPECT_EQ(read_all(result.body), "secret");

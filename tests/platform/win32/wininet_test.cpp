@@ -12,6 +12,7 @@
 #include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::win32 {
 namespace {
@@ -187,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "HTTP/1.1 200 OK\r\ncontent-LENGTH:  \t3 \r\n\r\nabc", true, 3},
         AnnouncedLengthCase{"none, body until the close",
                             "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc", false, 0},
-        AnnouncedLengthCase{"chunked",
-                            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
-                            false, 0},
+        AnnouncedLengthCase{
+            "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+            false, 0},
         AnnouncedLengthCase{"beyond 32 bits",
                             "HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\nabc", false, 0}));
 
@@ -330,8 +331,7 @@ TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
   const DWORD secure = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_SECURE;
   EXPECT_EQ(Handles(server.port(), "GET", "/", secure).send(), 0);
 
-  test::PlatformConfigGuard guard;
-  guard.config().tls_ca_file = LoopbackServer::certificate_file().string();
+  const test::TrustTestCa trust;
   Handles h(server.port(), "GET", "/", secure);
   EXPECT_EQ(h.send(), 1);
   EXPECT_EQ(h.read_body(), "tls");

@@ -14,6 +14,7 @@
 #include "support/child_process.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "support/xvfb_display.h"
 
 namespace lilan {
@@ -21,16 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <typename Condition>
-bool wait_until(Condition condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
 
 TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) {
   test::XvfbDisplay display;
@@ -49,14 +40,18 @@ TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) 
                               .error_file = home.path() / "err.txt"});
 
   std::string window;
-  ASSERT_TRUE(wait_until(
+  ASSERT_TRUE(test::wait_until(
       [&] {
         window = display.run({"xdotool", "search", "--onlyvisible", "--classname", "lilan-voice"});
         return !window.empty();
       },
-      10s));
+      10s, 50ms));
   // Without a window manager only the program itself can have given its window the focus.
-  EXPECT_TRUE(wait_until([&] { return display.run({"xdotool", "getwindowfocus"}) == window; }, 5s));
+  EXPECT_TRUE(test::wait_until(
+      [&] {
+        return display.run({"xdotool", "getwindowfocus"}) == window;
+      },
+      5s, 50ms));
 
   std::this_thread::sleep_for(500ms);  // let the first paint land
   const fs::path shot = fs::path(LILAN_TEST_OUTPUT_DIR) / "window.png";

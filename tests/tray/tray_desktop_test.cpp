@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <chrono>
@@ -14,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/win32/desktop_tray.h"
@@ -24,6 +22,7 @@
 #include "support/gbk.h"
 #include "support/qt_application.h"
 #include "support/recording_window.h"
+#include "support/wait_until.h"
 #include "support/xvfb_display.h"
 #include "tray/tray_icon.h"
 
@@ -32,14 +31,12 @@ namespace {
 
 // Lets Qt handle events until the condition holds or the time is up.
 bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return test::wait_until(
+      [&condition] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+      },
+      limit, std::chrono::milliseconds(10));
 }
 
 // Runs a short command while Qt keeps handling events, so the command can talk to our windows.

@@ -83,7 +83,7 @@ TEST_F(DictationTest, RaisesPhrasesForSpeechWhileTheRecorderRecordsIt) {
   ASSERT_TRUE(recorder.save_wav(test::gbk("D:\\识别.mp3"), true));
   const auto reference = test::trimmed(test::read_wav_samples(server_.folder() / "speech-8k.wav"));
   const auto recording = test::read_wav_samples(server_.folder() / "drive" / "识别.mp3");
-  EXPECT_GE(test::best_correlation(reference, recording), 0.8);
+  EXPECT_GE(test::piecewise_correlation(reference, recording, 5), 0.8);
 }
 
 TEST_F(DictationTest, StartsOnlyTheEnglishRecogniserOnAKnownEngine) {

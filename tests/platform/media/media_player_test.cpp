@@ -89,7 +89,8 @@ TEST_F(MediaPlayerTest, SpeakerReceivesTheDecodedFile) {
     ASSERT_GT(c.reference.size(), static_cast<std::size_t>(kRate)) << c.path;
     MediaPlayer player;
     ASSERT_TRUE(player.open(c.path)) << c.path;
-    EXPECT_GE(test::best_correlation(test::trimmed(c.reference), play_and_record(player)), 0.8)
+    EXPECT_GE(test::piecewise_correlation(test::trimmed(c.reference), play_and_record(player), 5),
+              0.8)
         << c.path;
   }
 }
@@ -104,7 +105,7 @@ TEST_F(MediaPlayerTest, StopRewindsSoTheNextPlayStartsFromTheBeginning) {
   // The opening words are in the second playback only if it started from the beginning.
   const test::Samples sound = test::trimmed(reference_);
   const test::Samples opening(sound.begin(), sound.begin() + kRate * 7 / 10);
-  EXPECT_GE(test::best_correlation(opening, play_and_record(player)), 0.8);
+  EXPECT_GE(test::piecewise_correlation(opening, play_and_record(player), 5), 0.8);
 }
 
 TEST_F(MediaPlayerTest, FileThatIsNotAudioFailsToOpenAndPlaysNothing) {

@@ -82,9 +82,9 @@ TEST_F(RecorderTest, RecordingHoldsTheSpeechPlayedIntoTheMicrophone) {
   const auto data_bytes = static_cast<std::uint32_t>(file.size() - 44);
   EXPECT_EQ(file.substr(0, 44), expected_header(1, 8000, 16, data_bytes));
   EXPECT_NEAR(data_bytes / 16000.0, seconds, seconds * 0.1);
-  EXPECT_GE(
-      test::best_correlation(test::trimmed(reference_), test::read_wav_samples(recording_file())),
-      0.8);
+  EXPECT_GE(test::piecewise_correlation(test::trimmed(reference_),
+                                        test::read_wav_samples(recording_file()), 5),
+            0.8);
 }
 
 TEST_F(RecorderTest, StartWhileRecordingDropsTheEarlierAudio) {
@@ -114,9 +114,9 @@ TEST_F(RecorderTest, FailedStartKeepsAndSavesThePreviousAudio) {
   EXPECT_FALSE(recorder.start());
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
   EXPECT_EQ(test::read_file(recording_file()), first);
-  EXPECT_GE(
-      test::best_correlation(test::trimmed(reference_), test::read_wav_samples(recording_file())),
-      0.8);
+  EXPECT_GE(test::piecewise_correlation(test::trimmed(reference_),
+                                        test::read_wav_samples(recording_file()), 5),
+            0.8);
 }
 
 TEST_F(RecorderTest, RecorderThatNeverCapturedSavesAHeaderInTheFormatLastSet) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "support/child_process.h"
 #include "support/file_contents.h"
@@ -53,14 +52,20 @@ TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) 
       },
       5s, 50ms));
 
-  std::this_thread::sleep_for(500ms);  // let the first paint land
+  // The drawn caption strip along the top, not an empty window. The first paint lands a moment
+  // after the window shows, so it is photographed until the strip is in the picture.
   const fs::path shot = fs::path(LILAN_TEST_OUTPUT_DIR) / "window.png";
-  display.run({"import", "-window", window, shot.string()});
-  const QImage image(QString::fromStdString(shot.string()));
+  QImage image;
+  const auto caption_strip_shows = [&] {
+    display.run({"import", "-window", window, shot.string()});
+    image = QImage(QString::fromStdString(shot.string()));
+    if (image.width() <= 10 || image.height() <= 10) return false;
+    const QColor corner(image.pixel(10, 10));
+    return corner.blue() > corner.red() + 60;
+  };
+  EXPECT_TRUE(test::wait_until(caption_strip_shows, 10s, 50ms));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(313, 295));
-  // The drawn caption strip along the top, not an empty window.
-  EXPECT_GT(QColor(image.pixel(10, 10)).blue(), QColor(image.pixel(10, 10)).red() + 60);
 
   // The close button sits at the strip's right end.
   display.run({"xdotool", "mousemove", "--window", window, "298", "14", "click", "1"});

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -112,9 +113,9 @@ TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
   const std::string x = std::to_string(centre.x());
   const std::string y = std::to_string(centre.y());
 
-  // Rest the pointer on the icon so its tooltip shows, and photograph the panel.
+  // Rest the pointer on the icon until its tooltip shows, and photograph the panel.
   run_while_pumping({"xdotool", "mousemove", x, y});
-  pump_until([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(pump_until(&QToolTip::isVisible, std::chrono::seconds(10)));
   const std::filesystem::path screenshot =
       std::filesystem::path(LILAN_TEST_OUTPUT_DIR) / "tray_panel.png";
   std::filesystem::remove(screenshot);

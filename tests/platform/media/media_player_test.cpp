@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "platform/win32/files.h"
 #include "support/audio_samples.h"
@@ -68,7 +67,10 @@ class MediaPlayerTest : public ::testing::Test {
     // play returns at once, long before the file has been played.
     EXPECT_TRUE(player.playing());
     EXPECT_TRUE(test::wait_until([&] { return !player.playing(); }, 15s));
-    std::this_thread::sleep_for(200ms);
+    // The speaker's recording takes its sound in a little late: 200 ms more of it (16 bits)
+    // holds the end of the playback.
+    EXPECT_TRUE(test::wait_until_grown(
+        [this] { return std::filesystem::file_size(speaker_file()); }, kRate * 2 / 5, 10s));
     recording.stop();
     return test::read_raw_samples(speaker_file());
   }

@@ -72,7 +72,9 @@ TEST_F(RecorderTest, RecordingHoldsTheSpeechPlayedIntoTheMicrophone) {
   const auto started = Clock::now();
   ASSERT_TRUE(recorder.start());
   play_into_mic(wav);
-  std::this_thread::sleep_for(300ms);
+  // The capture hands its sound over a period late: 300 ms more (4800 bytes at 8000 Hz, 16 bits)
+  // holds the end of the speech.
+  ASSERT_TRUE(test::wait_until_grown([&] { return recorder.captured_bytes(); }, 4800, 10s));
   ASSERT_TRUE(recorder.stop());
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
@@ -93,7 +95,8 @@ TEST_F(RecorderTest, StartWhileRecordingDropsTheEarlierAudio) {
   ASSERT_TRUE(recorder.start());
   play_into_mic(wav);
   ASSERT_TRUE(recorder.start());
-  std::this_thread::sleep_for(500ms);
+  // Half a second of the new recording.
+  ASSERT_TRUE(test::wait_until([&] { return recorder.captured_bytes() >= 8000; }, 10s));
   recorder.stop();
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
   const auto samples = test::read_wav_samples(recording_file());

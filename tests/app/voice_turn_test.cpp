@@ -209,6 +209,8 @@ struct ClosingCase {
   std::size_t chat_requests;
 };
 
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.moment; }
+
 class VoiceTurnClosingTest : public VoiceTurnTest,
                              public testing::WithParamInterface<ClosingCase> {};
 

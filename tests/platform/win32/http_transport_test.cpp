@@ -102,6 +102,10 @@ struct RedirectCase {
   bool body_kept;
 };
 
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+  *out << c.code << " " << c.sent_method << " -> " << c.followed_method;
+}
+
 class HttpTransportRedirectTest : public testing::TestWithParam<RedirectCase> {};
 
 TEST_P(HttpTransportRedirectTest, PostBecomesGetOn301To303Only) {

@@ -22,15 +22,14 @@
 
 #include "app/reply_audio_number.h"
 #include "app/settings.h"
+#include "app/startup.h"
 #include "app/typing_effect.h"
-#include "app/window_description.h"
 #include "app/window_ids.h"
 #include "platform/config.h"
 #include "platform/runtime/controls.h"
 #include "platform/runtime/form_runtime.h"
 #include "stand_in_services/stand_in_services.h"
 #include "stand_in_settings/stand_in_settings.h"
-#include "tray/global_tray_icon.h"
 
 namespace {
 
@@ -176,10 +175,7 @@ int main(int argc, char** argv) {
 
   tools::use_stand_in_services(services);
 
-  platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
-  // As at start-up: the window's created event reaches the tray icon.
-  construct_global_tray_icon();
-  platform::load_start_window(WINDOW_MAIN);
+  load_main_window();
   QApplication::processEvents();
   observed.start_watching();
 
@@ -208,8 +204,7 @@ int main(int argc, char** argv) {
   std::printf("Of that, work of the window's thread per turn: median %.1f ms, max %.1f ms\n",
               cpu[cpu.size() / 2], cpu.back());
 
-  platform::unload_window(WINDOW_MAIN);
-  destroy_global_tray_icon();
+  unload_main_window();
   std::filesystem::remove_all(drive);
   return overheads[overheads.size() / 2] < 50.0 ? 0 : 1;
 }

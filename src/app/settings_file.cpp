@@ -1,7 +1,14 @@
 #include "app/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -10,16 +17,32 @@
 
 #include "app/settings.h"
 #include "platform/config.h"
+#include "platform/file_descriptor.h"
 #include "platform/win32/encoding_convert.h"
 
 namespace lilan {
 namespace {
 
+// A settings file is a few hundred bytes; anything far larger is not one, and reading it whole
+// (a device such as /dev/zero never ends) would only cost memory.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+// A binary file would otherwise give a line for each of its lines of junk.
+constexpr int kMaxProblemLines = 20;
+
+// A CR counts as a blank, so a line ending in CR CR LF keeps no CR in its value.
 std::string_view trim_blanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
+  constexpr std::string_view kBlanks = " \t\r";
   const auto first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Only a name made of the characters keys are made of is repeated in a report: a line such as
+// "CHAT_API_SECRET: abc=def" must not have its value printed as part of a key.
+bool is_key_name(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
 }
 
 const SettingsKey* find_key(std::string_view name) {
@@ -57,15 +80,21 @@ std::map<const SettingsKey*, std::string> parse_lines(std::string_view content,
   std::map<const SettingsKey*, std::string> values;
   bool in_read_section = true;
   int line_number = 0;
+  int problems_shown = 0;
+  int problems_not_shown = 0;
   while (!content.empty()) {
     ++line_number;
     const auto end = content.find('\n');
     std::string_view line = content.substr(0, end);
     content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
     line = trim_blanks(line);
 
     const auto problem = [&](std::string_view what) {
+      if (problems_shown == kMaxProblemLines) {
+        ++problems_not_shown;
+        return;
+      }
+      ++problems_shown;
       problems.push_back(where + ", line " + std::to_string(line_number) + ": " +
                          std::string(what));
     };
@@ -85,9 +114,11 @@ std::map<const SettingsKey*, std::string> parse_lines(std::string_view content,
       problem("key outside [General], ignored");
       continue;
     }
-    const SettingsKey* key = find_key(trim_blanks(line.substr(0, equals)));
+    const std::string_view name = trim_blanks(line.substr(0, equals));
+    const SettingsKey* key = find_key(name);
     if (key == nullptr) {
-      problem("unknown key, ignored");
+      problem(is_key_name(name) ? "unknown key \"" + std::string(name) + "\", ignored"
+                                : std::string("not a key name, ignored"));
       continue;
     }
     const std::string_view value = trim_blanks(line.substr(equals + 1));
@@ -99,7 +130,59 @@ std::map<const SettingsKey*, std::string> parse_lines(std::string_view content,
     }
     values[key] = std::move(*stored);
   }
+  if (problems_not_shown > 0) {
+    problems.push_back(where + ": " + std::to_string(problems_not_shown) +
+                       " more problems, not shown");
+  }
   return values;
+}
+
+// Why the file with this status cannot be a settings file; nullopt when it can.
+std::optional<std::string_view> unusable_file(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxFileBytes) return "larger than 1 MiB";
+  return std::nullopt;
+}
+
+// The file's content; empty for a missing file, which the caller reports when it must. Nothing
+// here can block: the path is looked at before it is opened, so a FIFO or a device is never
+// opened, and the open itself does not wait in case the path was swapped for one meanwhile.
+std::string read_content(const std::filesystem::path& path, std::string* problem) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) *problem = "cannot be read";
+    return {};
+  }
+  if (const auto why = unusable_file(status)) {
+    *problem = *why;
+    return {};
+  }
+  const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
+    *problem = "cannot be read";
+    return {};
+  }
+  if (const auto why = unusable_file(status)) {
+    *problem = *why;
+    return {};
+  }
+  // The file may have grown since it was looked at, so the limit holds for what is read too.
+  std::string content;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *problem = "cannot be read";
+      return {};
+    }
+    if (got == 0) return content;
+    content.append(chunk, static_cast<std::size_t>(got));
+    if (content.size() > kMaxFileBytes) {
+      *problem = "larger than 1 MiB";
+      return {};
+    }
+  }
 }
 
 // The file LILAN_VOICE_SETTINGS names, when it names one.
@@ -122,15 +205,9 @@ std::filesystem::path settings_file_path() {
 std::vector<std::string> read_settings_file(const std::filesystem::path& path) {
   std::vector<std::string> problems;
   const std::string where = "settings file " + path.string();
-  std::string content;
-  QFile file(QFile::decodeName(path.c_str()));
-  if (file.exists()) {
-    if (file.open(QIODevice::ReadOnly)) content = file.readAll().toStdString();
-    if (file.error() != QFileDevice::NoError) {
-      problems.push_back(where + ": cannot be read, ignored");
-      content.clear();
-    }
-  }
+  std::string problem;
+  const std::string content = read_content(path, &problem);
+  if (!problem.empty()) problems.push_back(where + ": " + problem + ", the defaults are used");
   const auto values = parse_lines(content, where, problems);
 
   SystemSettings& system = system_settings();

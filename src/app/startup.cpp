@@ -20,12 +20,21 @@ constexpr std::int32_t kInProcessEngine = 1;
 
 GbkText welcome_tip_text() { return WELCOME_TIP_TEXT + system_settings().welcome_site_address; }
 
-std::int32_t program_start() {
+void load_main_window() {
   platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
   // The icon's removal is registered before the window loads, so a failed load removes it too.
   construct_global_tray_icon();
   platform::register_exit_routine(destroy_global_tray_icon);
   platform::load_start_window(WINDOW_MAIN);
+}
+
+void unload_main_window() {
+  platform::unload_window(WINDOW_MAIN);
+  destroy_global_tray_icon();
+}
+
+std::int32_t program_start() {
+  load_main_window();
   platform::run_message_loop();
   return 0;
 }

@@ -16,8 +16,15 @@ inline constexpr char WELCOME_TIP_TEXT[] =
 // WELCOME_TIP_TEXT followed by the product's web address.
 GbkText welcome_tip_text();
 
-// Initialises the runtime, builds the tray icon and registers its removal at exit, loads the
-// main window and runs the message loop until the window is gone. Always 0.
+// Initialises the runtime, builds the tray icon and registers its removal at exit, then loads
+// the main window: the program's start up to its message loop. The tests, the demo and the
+// benches load the window through it too, so they cannot drift from the program.
+void load_main_window();
+// Undoes load_main_window where no exit routine will: unloads the main window, then removes
+// the tray icon.
+void unload_main_window();
+
+// Loads the main window and runs the message loop until the window is gone. Always 0.
 std::int32_t program_start();
 
 void handle_main_window_created();

@@ -1,11 +1,19 @@
 #include "app/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/settings.h"
@@ -112,6 +120,8 @@ TEST_F(SettingsFileTest, LineLayoutIsNotPartOfTheValue) {
       "CHAT_API_KEY=k v\n",
       "  CHAT_API_KEY \t=  k v \t\n",
       "CHAT_API_KEY=k v\r\nCHAT_API_SECRET=s\r\n",
+      "CHAT_API_KEY=k v\r\r\nCHAT_API_SECRET=s\r\r\n",
+      "CHAT_API_KEY \r= k v \r",
       "\xEF\xBB\xBF"
       "CHAT_API_KEY=k v",
       "; a comment\n# another\n\n[General]\nCHAT_API_KEY=k v\n",
@@ -149,14 +159,110 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultWithoutComplaint) {
   }
 }
 
-TEST_F(SettingsFileTest, UnreadableFileIsReportedAndGivesDefaults) {
-  std::filesystem::create_directory(dir_.path() / "folder.ini");
-  system_settings().chat_api_key = "changed";
+// The problems load_settings_file writes on standard error for the file LILAN_VOICE_SETTINGS
+// names; nullopt when loading has not ended after a minute, as when opening a FIFO waits for a
+// writer that never comes. The load runs on a thread of its own so that such a wait fails the
+// test instead of hanging it; that thread is left behind.
+std::optional<std::string> stderr_of_loading(const std::filesystem::path& path) {
+  const EnvVar named("LILAN_VOICE_SETTINGS", path.string());
+  auto loaded = std::make_shared<std::promise<void>>();
+  std::future<void> done = loaded->get_future();
+  ::testing::internal::CaptureStderr();
+  std::thread([loaded] {
+    load_settings_file();
+    loaded->set_value();
+  }).detach();
+  const bool ended = done.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+  std::string output = ::testing::internal::GetCapturedStderr();
+  if (!ended) return std::nullopt;
+  return output;
+}
 
-  const std::string problems = joined(read_settings_file(dir_.path() / "folder.ini"));
+// A file of this size whose one setting is on its first line.
+std::string file_of_size(std::size_t size) {
+  std::string content = "CHAT_API_KEY=big\n#";
+  content.resize(size, 'x');
+  return content;
+}
 
-  EXPECT_NE(problems.find("cannot be read"), std::string::npos) << problems;
-  EXPECT_EQ(system_settings().chat_api_key, "");
+struct NotASettingsFile {
+  const char* name;
+  std::function<std::filesystem::path(const std::filesystem::path& dir)> make;
+  const char* why;
+};
+
+TEST_F(SettingsFileTest, PathThatIsNotASettingsFileGetsOneLineAndTheDefaults) {
+  const NotASettingsFile cases[] = {
+      {"fifo with no writer",
+       [](const std::filesystem::path& dir) {
+         const auto fifo = dir / "fifo.ini";
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       },
+       "not a regular file"},
+      {"device without end", [](const std::filesystem::path&) { return "/dev/zero"; },
+       "not a regular file"},
+      {"folder",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::create_directory(dir / "folder.ini");
+         return dir / "folder.ini";
+       },
+       "not a regular file"},
+      {"file over 1 MiB",
+       [](const std::filesystem::path& dir) {
+         const auto big = dir / "big.ini";
+         std::ofstream(big, std::ios::binary) << file_of_size(1024 * 1024 + 1);
+         return big;
+       },
+       "larger than 1 MiB"},
+  };
+  for (const NotASettingsFile& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::filesystem::path path = row.make(dir_.path());
+    system_settings().chat_api_key = "changed";
+
+    const auto output = stderr_of_loading(path);
+
+    ASSERT_TRUE(output.has_value()) << "loading the settings blocked";
+    EXPECT_EQ(*output,
+              "settings file " + path.string() + ": " + row.why + ", the defaults are used\n");
+    EXPECT_EQ(system_settings().chat_api_key, "");
+  }
+}
+
+TEST_F(SettingsFileTest, FileOfExactly1MiBIsRead) {
+  EXPECT_EQ(joined(read_settings_file(write(file_of_size(1024 * 1024)))), "");
+  EXPECT_EQ(system_settings().chat_api_key, "big");
+}
+
+TEST_F(SettingsFileTest, BinaryJunkGivesTwentyProblemLinesAndACount) {
+  std::mt19937 random(19);
+  std::uniform_int_distribution<int> junk_byte(0x80, 0xFF);
+  const auto junk = [&] {
+    std::string bytes(40, '\0');
+    for (char& c : bytes) c = static_cast<char>(junk_byte(random));
+    return bytes;
+  };
+  std::string content = "CHAT_API_KEY=good\n";
+  // Lines with no "=" and lines whose key is junk too.
+  for (int i = 0; i < 500; ++i) content += junk() + "\n" + junk() + "=" + junk() + "\n";
+  content += "CHAT_API_SECRET=s3cr3t\n";
+
+  const std::vector<std::string> problems = read_settings_file(write(content));
+
+  ASSERT_EQ(problems.size(), 21U) << joined(problems);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_NE(problems[i].find(", line " + std::to_string(i + 2) + ": "), std::string::npos)
+        << problems[i];
+  }
+  EXPECT_EQ(problems[20], "settings file " + (dir_.path() / "settings.ini").string() +
+                              ": 980 more problems, not shown");
+  const std::string all = joined(problems);
+  EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  })) << "a junk byte was printed";
+  EXPECT_EQ(system_settings().chat_api_key, "good");
+  EXPECT_EQ(system_settings().chat_api_secret, "s3cr3t");
 }
 
 struct BadLine {
@@ -167,7 +273,8 @@ struct BadLine {
 TEST_F(SettingsFileTest, BadLinesAreReportedByNumberWithoutTheirValues) {
   const BadLine cases[] = {
       {"CHAT_API_SECRET: s3cr3t", "not a KEY = value line"},
-      {"chat_api_secret = s3cr3t", "unknown key"},
+      {"chat_api_secret = s3cr3t", "unknown key \"chat_api_secret\", ignored"},
+      {"CHAT_API_SECRET: s3cr3t==", "not a key name, ignored"},
       {"WELCOME_SITE_ADDRESS = \xFF\xFEs3cr3t", "GBK cannot hold"},
       {"WELCOME_SITE_ADDRESS = s3cr3t\xF0\x9F\x98\x80", "GBK cannot hold"},
       {std::string("tls_ca_file = s3cr3t\0x", 22), "NUL"},

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/reply_audio_number.h"
 #include "closing_main_window.h"
@@ -12,6 +13,7 @@
 #include "service_test_support.h"
 #include "support/file_contents.h"
 #include "support/gbk.h"
+#include "web/code_page_wininet_b.h"
 
 namespace lilan {
 namespace {
@@ -126,6 +128,38 @@ TEST(UrlEncodeUtf8, EncodesEveryByteOfTheUtf8Form) {
     SCOPED_TRACE(test::hex(text));
     EXPECT_EQ(url_encode_utf8(text), encoded);
   }
+}
+
+// Every byte as "%" and two upper-case hex digits, as the synthesis form carries the text.
+std::string every_byte_escaped(const std::string& bytes) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string escaped;
+  for (const unsigned char byte : bytes) {
+    escaped += '%';
+    escaped += kHexDigits[byte >> 4];
+    escaped += kHexDigits[byte & 0x0F];
+  }
+  return escaped;
+}
+
+// The text spoken and the text the chat robot was asked go through the same GBK table, the
+// user-defined areas (A140, AAA1, F8A1, ...) included.
+TEST(UrlEncodeUtf8, AgreesWithTheCodePageConversionOnEveryDoubleByteCharacter) {
+  std::vector<std::string> differing;
+  int characters = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      ++characters;
+      const std::string text{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::string utf8 = gbk_text_to_utf8(text);
+      if (utf8.empty() || url_encode_utf8(text) != every_byte_escaped(utf8)) {
+        differing.push_back(test::hex(text));
+      }
+    }
+  }
+  EXPECT_EQ(characters, 126 * 190);
+  EXPECT_THAT(differing, testing::IsEmpty());
 }
 
 class SynthesiseReplyTest : public SpeechSynthesisTest {

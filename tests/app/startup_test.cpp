@@ -11,7 +11,6 @@
 #include "app/listening_animation.h"
 #include "app/listening_indicator.h"
 #include "app/settings.h"
-#include "app/window_description.h"
 #include "app/window_ids.h"
 #include "platform/runtime/controls.h"
 #include "platform/runtime/exit_routines.h"
@@ -23,7 +22,6 @@
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
 #include "support/qt_application.h"
-#include "tray/global_tray_icon.h"
 #include "tray/tray_test_support.h"
 
 namespace lilan {
@@ -45,15 +43,12 @@ class MainWindow : public ::testing::Test {
     config_.config().audio_input_device = "lilan-no-such-device";
     saved_settings_ = system_settings();
     system_settings().welcome_site_address = "https://lilan.example/";
-    platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
-    construct_global_tray_icon();
     built_.start();
-    platform::load_start_window(WINDOW_MAIN);
+    load_main_window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
   }
   void TearDown() override {
-    platform::unload_window(WINDOW_MAIN);
-    destroy_global_tray_icon();
+    unload_main_window();
     system_settings() = saved_settings_;
     QCoreApplication::processEvents();
   }

@@ -14,18 +14,16 @@
 #include <thread>
 
 #include "app/settings.h"
-#include "app/window_description.h"
+#include "app/startup.h"
 #include "app/window_ids.h"
 #include "platform/config.h"
 #include "platform/runtime/controls.h"
-#include "platform/runtime/form_runtime.h"
 #include "platform/runtime/form_widgets.h"
 #include "platform/win32/encoding_convert.h"
 #include "stand_in_services/stand_in_services.h"
 #include "stand_in_settings/stand_in_settings.h"
 #include "support/audio_samples.h"
 #include "support/pulse_server.h"
-#include "tray/global_tray_icon.h"
 
 namespace {
 
@@ -60,10 +58,7 @@ int main(int argc, char** argv) {
   platform::platform_config().drive_d_directory = drive.string();
   test::make_speech(sentence, pulse.folder() / "question.wav");
 
-  platform::runtime_initialise({&WINDOW_DESCRIPTION, 1});
-  // As at start-up: the window's created event reaches the tray icon.
-  construct_global_tray_icon();
-  platform::load_start_window(WINDOW_MAIN);
+  load_main_window();
   QWidget* window = platform::window_widget(WINDOW_MAIN);
   if (!QTest::qWaitForWindowExposed(window)) {
     std::cerr << "the window was not shown\n";
@@ -87,7 +82,6 @@ int main(int argc, char** argv) {
   const bool saved = window->grab().save(QString::fromStdString(screenshot.string()));
   std::cout << (saved ? "Screenshot: " : "Could not save the screenshot ") << screenshot.string()
             << std::endl;
-  platform::unload_window(WINDOW_MAIN);
-  destroy_global_tray_icon();
+  unload_main_window();
   return saved ? 0 : 1;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace lilan::platform {
 
@@ -10,7 +9,11 @@ namespace lilan::platform {
 inline constexpr int EXIT_CODE_NORMAL = 0;
 inline constexpr int EXIT_CODE_FATAL = -1;
 
-void register_exit_routine(std::function<void()> routine);
+using ExitRoutine = void (*)();
+
+// Adds the routine to those that run at the end. A routine already registered keeps its
+// place, so a process that loads the main window more than once still runs it once.
+void register_exit_routine(ExitRoutine routine);
 
 // Runs every registered routine once, in order of registration. A routine registered
 // while they run runs too; calling this again runs nothing a second time.

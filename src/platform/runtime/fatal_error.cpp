@@ -1,33 +1,24 @@
 #include "platform/runtime/fatal_error.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/runtime/exit_routines.h"
+#include "platform/win32/encoding_convert.h"
 
 namespace lilan::platform {
 namespace {
 
-constexpr std::string_view kCaption = "\xB4\xED\xCE\xF3";  // 错误
+constexpr std::string_view kCaption = "\xB4\xED\xCE\xF3";                          // 错误
 constexpr std::string_view kPrefix = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!";  // 运行时出错!
 
 // The terminal reads UTF-8; a text that will not convert is written as it is.
 std::string gbk_for_terminal(std::string_view gbk) {
-  iconv_t cd = iconv_open("UTF-8", "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(gbk);
-  std::string in(gbk);
-  std::string out(in.size() * 2 + 4, '\0');
-  char* in_ptr = in.data();
-  std::size_t in_left = in.size();
-  char* out_ptr = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) return in;
-  out.resize(out.size() - out_left);
-  return out;
+  bool converted = false;
+  const ByteSet utf8 =
+      encoding_convert(ByteSet(gbk.begin(), gbk.end()), "GBK", "UTF-8", &converted);
+  if (!converted) return std::string(gbk);
+  return std::string(utf8.begin(), utf8.end());
 }
 
 void show_on_stderr(std::string_view caption, std::string_view text) {

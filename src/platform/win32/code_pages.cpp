@@ -2,8 +2,6 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ucnv_err.h>
 #include <unicode/unorm2.h>
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
@@ -14,45 +12,17 @@
 #include <memory>
 #include <optional>
 
+#include "platform/win32/gbk_converter.h"
+
 namespace lilan::win32 {
 namespace {
-
-// Windows' GBK table: 0x80 is the euro sign there, unlike plain GBK.
-constexpr const char* kGbkConverterName = "windows-936-2000";
-
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 struct SetCloser {
   void operator()(USet* set) const { uset_close(set); }
 };
 using SetPtr = std::unique_ptr<USet, SetCloser>;
 
-// Windows writes its default character "?" for anything the code page lacks; ICU's own
-// substitution would skip default-ignorable characters instead.
-void write_question_mark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
-                         UChar32, UConverterCallbackReason reason, UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR) return;
-  *error = U_ZERO_ERROR;
-  ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
-}
-
-ConverterPtr open_gbk_converter() {
-  UErrorCode error = U_ZERO_ERROR;
-  ConverterPtr converter(ucnv_open(kGbkConverterName, &error));
-  if (U_FAILURE(error)) return nullptr;
-  ucnv_setFromUCallBack(converter.get(), write_question_mark, nullptr, nullptr, nullptr, &error);
-  return converter;
-}
-
-// One converter per thread: opening one per call costs more than most conversions.
-UConverter* gbk_converter() {
-  thread_local ConverterPtr converter = open_gbk_converter();
-  if (converter) ucnv_reset(converter.get());
-  return converter.get();
-}
+using platform::gbk_converter;
 
 std::optional<std::uint32_t> supported_code_page(std::uint32_t code_page) {
   if (code_page == CP_ACP) return CP_GBK;

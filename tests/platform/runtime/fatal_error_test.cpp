@@ -43,8 +43,7 @@ TEST(FatalRuntimeErrorDeathTest, PresenterSeamReceivesGbkCaptionAndText) {
         });
         fatal_runtime_error(0, "x");
       },
-      ::testing::ExitedWithCode(255),
-      "^B4 ED CE F3\\|" + test::hex(gbk("运行时出错!x")) + "\n$");
+      ::testing::ExitedWithCode(255), "^B4 ED CE F3\\|" + test::hex(gbk("运行时出错!x")) + "\n$");
 }
 
 TEST(ExitRoutinesDeathTest, NormalEndRunsRoutinesOnceAndExitsWithZero) {
@@ -59,6 +58,23 @@ TEST(ExitRoutinesDeathTest, NormalEndRunsRoutinesOnceAndExitsWithZero) {
         exit_program_normally();
       },
       ::testing::ExitedWithCode(0), "^a\nb\nlate\n$");
+}
+
+void print_a() { std::fputs("a\n", stderr); }
+
+// Each test that loads the main window registers the tray icon's removal again.
+TEST(ExitRoutinesDeathTest, ARoutineRegisteredAgainRunsOnceInItsFirstPlace) {
+  EXPECT_EXIT(
+      {
+        register_exit_routine(print_a);
+        register_exit_routine([] {
+          std::fputs("b\n", stderr);
+          register_exit_routine(print_a);  // already ran: not again
+        });
+        register_exit_routine(print_a);
+        exit_program_normally();
+      },
+      ::testing::ExitedWithCode(0), "^a\nb\n$");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/speech_token.h"
 #include "script/json_document.h"
 #include "service_test_support.h"
+#include "support/file_contents.h"
 
 namespace lilan {
 namespace {

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "stand_in_services/wav_audio.h"
 #include "support/child_process.h"
+#include "support/file_contents.h"
 
 namespace lilan::test {
 namespace {
@@ -20,11 +19,6 @@ void run(const std::vector<std::string>& arguments) {
   ChildProcess program(arguments, {});
   const auto status = program.wait(30s);
   if (status != 0) throw std::runtime_error(arguments.front() + " failed on " + arguments.back());
-}
-
-std::string read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) {
@@ -64,12 +58,12 @@ void convert_sound(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 Samples read_wav_samples(const std::filesystem::path& wav_file) {
-  auto audio = tools::read_wav(read_bytes(wav_file));
+  auto audio = tools::read_wav(read_file(wav_file));
   return audio ? std::move(audio->samples) : Samples{};
 }
 
 Samples read_raw_samples(const std::filesystem::path& raw_file) {
-  const std::string bytes = read_bytes(raw_file);
+  const std::string bytes = read_file(raw_file);
   return samples_of(bytes, 0, bytes.size(), 2);
 }
 

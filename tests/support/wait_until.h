@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace lilan::test {
@@ -16,6 +17,16 @@ bool wait_until(Predicate done, std::chrono::steady_clock::duration limit,
     std::this_thread::sleep_for(interval);
   }
   return true;
+}
+
+// Waits until the count has grown by `growth` from what it is now. A recording that runs on
+// hands its sound over some time late; once it has grown by more than that delay, it holds
+// everything that was sounding now.
+template <typename Count>
+bool wait_until_grown(Count count, std::uint64_t growth,
+                      std::chrono::steady_clock::duration limit) {
+  const std::uint64_t from = count();
+  return wait_until([&] { return count() >= from + growth; }, limit);
 }
 
 }  // namespace lilan::test

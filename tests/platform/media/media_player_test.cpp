@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "platform/c_handle.h"
 #include "platform/win32/files.h"
@@ -68,7 +67,10 @@ class MediaPlayerTest : public ::testing::Test {
     // play returns at once, long before the file has been played.
     EXPECT_TRUE(player.playing());
     EXPECT_TRUE(test::wait_until([&] { return !player.playing(); }, 15s));
-    std::this_thread::sleep_for(200ms);
+    // The speaker's recording takes its sound in a little late: 200 ms more of it (16 bits)
+    // holds the end of the playback.
+    EXPECT_TRUE(test::wait_until_grown(
+        [this] { return std::filesystem::file_size(speaker_file()); }, kRate * 2 / 5, 10s));
     recording.stop();
     return test::read_raw_samples(speaker_file());
   }
@@ -89,7 +91,8 @@ TEST_F(MediaPlayerTest, SpeakerReceivesTheDecodedFile) {
     ASSERT_GT(c.reference.size(), static_cast<std::size_t>(kRate)) << c.path;
     MediaPlayer player;
     ASSERT_TRUE(player.open(c.path)) << c.path;
-    EXPECT_GE(test::best_correlation(test::trimmed(c.reference), play_and_record(player)), 0.8)
+    EXPECT_GE(test::piecewise_correlation(test::trimmed(c.reference), play_and_record(player), 5),
+              0.8)
         << c.path;
   }
 }
@@ -104,7 +107,7 @@ TEST_F(MediaPlayerTest, StopRewindsSoTheNextPlayStartsFromTheBeginning) {
   // The opening words are in the second playback only if it started from the beginning.
   const test::Samples sound = test::trimmed(reference_);
   const test::Samples opening(sound.begin(), sound.begin() + kRate * 7 / 10);
-  EXPECT_GE(test::best_correlation(opening, play_and_record(player)), 0.8);
+  EXPECT_GE(test::piecewise_correlation(opening, play_and_record(player), 5), 0.8);
 }
 
 TEST_F(MediaPlayerTest, FileThatIsNotAudioFailsToOpenAndPlaysNothing) {

@@ -8,10 +8,10 @@
 
 #include "platform/config.h"
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::platform {
 namespace {
@@ -30,15 +30,6 @@ std::string read_all(BodyBuffer& body) {
 }
 
 RawReply ok_reply(const RawRequest&) { return {http_reply("HTTP/1.1 200 OK", "hello")}; }
-
-// Trusts the test CA for the life of one test.
-class TrustTestCa {
- public:
-  TrustTestCa() { guard_.config().tls_ca_file = LoopbackServer::certificate_file().string(); }
-
- private:
-  test::PlatformConfigGuard guard_;
-};
 
 TEST(HttpTransportTest, SendsTheCallersLinesAsWrittenAndOnlyHostAgentAndLength) {
   RawServer server(&ok_reply);
@@ -113,6 +104,10 @@ struct RedirectCase {
   std::string followed_method;
   bool body_kept;
 };
+
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+  *out << c.code << " " << c.sent_method << " -> " << c.followed_method;
+}
 
 class HttpTransportRedirectTest : public testing::TestWithParam<RedirectCase> {};
 
@@ -248,7 +243,7 @@ TEST(HttpTransportTest, StopsAfterTheMostRedirectsAllowed) {
 }
 
 TEST(HttpTransportTest, NeverFollowsHttpsToHttpWhenAsked) {
-  TrustTestCa trust;
+  test::TrustTestCa trust;
   LoopbackServer plain;
   LoopbackServer secure(LoopbackServer::Scheme::https);
   secure.handle("/from", [&](const httplib::Request&, httplib::Response& response) {
@@ -318,7 +313,7 @@ TEST(HttpTransportTest, HttpsVerifiesAgainstTheExtraCaFile) {
   });
   EXPECT_EQ(perform_http_request({.url = server.url()}).failure, HttpFailure::tls);
 
-  TrustTestCa trust;
+  test::TrustTestCa trust;
   HttpResult result = perform_http_request({.url = server.url()});
   EXPECT_EQ(result.failure, HttpFailure::none);
   EXPECT_EQ(read_all(result.body), "secret");

@@ -12,10 +12,10 @@
 #include "platform/win32/code_pages.h"
 #include "platform/win32/wininet.h"  // the two families build side by side
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::win32 {
 namespace {
@@ -234,11 +234,7 @@ Outcome run_once(int port, const Exchange& e) {
 
 class WinHttpRequest : public testing::Test {
  protected:
-  void SetUp() override {
-    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
-  }
-
-  test::PlatformConfigGuard config_;
+  test::TrustTestCa config_;
 };
 
 TEST_F(WinHttpRequest, PostsOverHttpsWithTheHeadersAsAddedAndNoneOfItsOwn) {

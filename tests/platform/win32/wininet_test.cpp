@@ -12,6 +12,7 @@
 #include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::win32 {
 namespace {
@@ -361,8 +362,7 @@ TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
   const DWORD secure = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_SECURE;
   EXPECT_EQ(Handles(server.port(), "GET", "/", secure).send(), 0);
 
-  test::PlatformConfigGuard guard;
-  guard.config().tls_ca_file = LoopbackServer::certificate_file().string();
+  const test::TrustTestCa trust;
   Handles h(server.port(), "GET", "/", secure);
   EXPECT_EQ(h.send(), 1);
   EXPECT_EQ(h.read_body(), "tls");

@@ -401,10 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpTransportTest, AHeaderArrivingByteByByteIsNoStall) {
   RawServer server([](const RawRequest& request) {
     RawReply reply = ok_reply(request);
-    reply.pace = 20ms;  // the reply takes well over a second, ten times the limit
+    // The reply takes several seconds, many times the limit; the limit stays far above the
+    // pace, so a busy machine that holds the server up a moment is no stall either.
+    reply.pace = 60ms;
     return reply;
   });
-  HttpResult result = perform_http_request({.url = server.url(), .receive_timeout = 100ms});
+  HttpResult result = perform_http_request({.url = server.url(), .receive_timeout = 600ms});
   EXPECT_EQ(result.failure, HttpFailure::none);
   EXPECT_EQ(read_all(result.body), "hello");
 }

@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "loopback/temp_dir.h"
+#include "loopback/wait_until.h"
 #include "platform/config.h"
 #include "platform/media/dictation_control.h"
 #include "platform/media/media_player.h"
 #include "platform/media/recorder.h"
 #include "sound/pulse_server.h"
 #include "sound/sound_files.h"
-#include "support/wait_until.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void latency(const lilan::tools::PulseServer& server) {
     recorder.set_format(1, 8000, 16);
     const auto start = Clock::now();
     if (!recorder.start() ||
-        !lilan::test::wait_until([&] { return recorder.captured_bytes() > 0; }, 5s, 200us)) {
+        !lilan::tools::wait_until([&] { return recorder.captured_bytes() > 0; }, 5s, 200us)) {
       std::printf("recorder: no audio captured\n");
       return;
     }
@@ -112,7 +112,7 @@ void latency(const lilan::tools::PulseServer& server) {
     const std::uint64_t before = player.frames_played();
     const auto start = Clock::now();
     if (!player.play(-1) ||
-        !lilan::test::wait_until([&] { return player.frames_played() > before; }, 5s, 200us)) {
+        !lilan::tools::wait_until([&] { return player.frames_played() > before; }, 5s, 200us)) {
       std::printf("player: nothing played\n");
       return;
     }
@@ -138,7 +138,7 @@ void idle(const lilan::tools::PulseServer& server) {
   platform_config().drive_d_directory = server.folder().string();
   player.open("D:\\idle.mp3");
   player.play(-1);
-  lilan::test::wait_until([&] { return !player.playing(); }, 10s);
+  lilan::tools::wait_until([&] { return !player.playing(); }, 10s);
   player.stop();
   std::this_thread::sleep_for(200ms);
 
@@ -189,7 +189,7 @@ void save() {
   lilan::platform::Recorder recorder(kHour);
   recorder.set_format(1, 8000, 16);
   if (!recorder.start() ||
-      !lilan::test::wait_until([&] { return recorder.captured_bytes() >= kHour; }, 120s, 200us)) {
+      !lilan::tools::wait_until([&] { return recorder.captured_bytes() >= kHour; }, 120s, 200us)) {
     std::printf("save: could not capture an hour from ALSA's null device\n");
     return;
   }
@@ -213,7 +213,7 @@ void save() {
 void dictation() {
   lilan::platform::DictationControl control;
   if (!control.start(1, 1, [](lilan::GbkText) {}) ||
-      !lilan::test::wait_until([&] { return control.listening(); }, 120s, 200us)) {
+      !lilan::tools::wait_until([&] { return control.listening(); }, 120s, 200us)) {
     std::printf("dictation did not start\n");
     return;
   }

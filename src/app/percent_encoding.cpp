@@ -1,30 +1,11 @@
 #include "app/percent_encoding.h"
 
+#include "platform/http/percent_escape.h"
+
 namespace lilan {
-namespace {
-
-bool is_unreserved(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
-}  // namespace
 
 GbkText percent_encode_unreserved(std::string_view bytes) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  GbkText encoded;
-  encoded.reserve(bytes.size() * 3);
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (is_unreserved(byte)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHexDigits[byte >> 4];
-      encoded += kHexDigits[byte & 0x0F];
-    }
-  }
-  return encoded;
+  return platform::percent_escape(bytes, platform::EscapeBytes::all_but_unreserved);
 }
 
 }  // namespace lilan

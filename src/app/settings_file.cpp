@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/settings.h"
+#include "platform/ascii_text.h"
 #include "platform/config.h"
 #include "platform/encoding_convert.h"
 #include "platform/file_descriptor.h"
@@ -30,12 +31,7 @@ constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 constexpr int kMaxProblemLines = 20;
 
 // A CR counts as a blank, so a line ending in CR CR LF keeps no CR in its value.
-std::string_view trim_blanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view trim_blanks(std::string_view text) { return platform::trim_blanks(text, " \t\r"); }
 
 // Only a name made of the characters keys are made of is repeated in a report: a line such as
 // "CHAT_API_SECRET: abc=def" must not have its value printed as part of a key.

@@ -8,6 +8,7 @@
 #include "app/percent_encoding.h"
 #include "app/settings.h"
 #include "app/speech_token.h"
+#include "platform/gbk_bytes.h"
 #include "platform/win32/files.h"
 #include "script/json_document.h"
 #include "text/text_ops.h"
@@ -73,7 +74,7 @@ GbkText first_candidate(const GbkText& reply) {
       return sentence;
     }
     last_character = i;
-    const bool pair = (byte >= 0x81 && byte <= 0xFE) || byte == '\\';
+    const bool pair = platform::is_gbk_lead_byte(byte) || byte == '\\';
     i += pair && i + 1 < reply.size() ? 2 : 1;
   }
   return "";

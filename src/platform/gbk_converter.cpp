@@ -3,7 +3,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
-#include <memory>
+#include "platform/c_handle.h"
 
 namespace lilan::platform {
 namespace {
@@ -11,10 +11,7 @@ namespace {
 // Windows' GBK table: 0x80 is the euro sign there, unlike plain GBK.
 constexpr const char* kGbkConverterName = "windows-936-2000";
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+using ConverterPtr = CHandle<&ucnv_close>;
 
 // Windows writes its default character "?" for anything the code page lacks; ICU's own
 // substitution would skip default-ignorable characters instead.

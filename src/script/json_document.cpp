@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/com/com_bridge.h"
+#include "platform/gbk_bytes.h"
 #include "platform/win32/com_init.h"
 #include "script/json_prelude.h"
 #include "text/text_ops.h"
@@ -12,11 +13,8 @@ namespace lilan {
 
 namespace {
 
-bool is_lead_byte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
-bool is_trail_byte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
-}
+using platform::is_gbk_lead_byte;
+using platform::is_gbk_trail_byte;
 
 void append_escaped_byte(GbkText& literal, unsigned char byte) {
   switch (byte) {
@@ -52,9 +50,9 @@ GbkText script_string_literal(std::string_view text) {
   GbkText literal = "'";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (!is_lead_byte(byte)) {
+    if (!is_gbk_lead_byte(byte)) {
       append_escaped_byte(literal, byte);
-    } else if (i + 1 < text.size() && is_trail_byte(static_cast<unsigned char>(text[i + 1]))) {
+    } else if (i + 1 < text.size() && is_gbk_trail_byte(text[i + 1])) {
       literal.append(text.substr(i, 2));
       ++i;
     } else {

@@ -33,6 +33,15 @@ var hasOwn = Object.prototype.hasOwnProperty;
 var kindOf = function (value) {
   return Object.prototype.toString.call(value).slice(8, -1);
 };
+var ownNames = function (object) {
+  var names = [], n;
+  for (n in object) {
+    if (hasOwn.call(object, n)) {
+      names.push(n);
+    }
+  }
+  return names;
+};
 var hex4 = function (code) {
   return '\\u' + ('000' + code.toString(16)).slice(-4);
 };
@@ -129,12 +138,7 @@ if (typeof JSON.stringify !== 'function') {
         }
       } else {
         if (!names) {
-          names = [];
-          for (n in v) {
-            if (hasOwn.call(v, n)) {
-              names.push(n);
-            }
-          }
+          names = ownNames(v);
         }
         for (n = 0; n < names.length; n++) {
           text = write(v, names[n]);
@@ -246,11 +250,7 @@ if (typeof JSON.parse !== 'function') {
             names.push(String(n));
           }
         } else {
-          for (n in v) {
-            if (hasOwn.call(v, n)) {
-              names.push(n);
-            }
-          }
+          names = ownNames(v);
         }
         for (n = 0; n < names.length; n++) {
           revived = walk(v, names[n]);

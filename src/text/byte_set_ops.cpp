@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "text/value_conversion.h"
 
 namespace lilan {
@@ -48,9 +49,9 @@ ByteSet value_to_bytes(const char* text) {
 }
 
 ByteSet value_to_bytes(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  ByteSet bytes(4);
+  platform::write_le32(bytes.data(), static_cast<std::uint32_t>(value));
+  return bytes;
 }
 
 GbkText bytes_read_value(const ByteSet& bytes, std::int32_t kind) {

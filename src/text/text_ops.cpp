@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+#include "platform/gbk_bytes.h"
 #include "text/text_array.h"
 
 namespace lilan {
@@ -12,11 +14,11 @@ constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // 　 is A1 A1
 
 bool is_high(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+using platform::ascii_lower;
 
 bool equal_folded(std::string_view a, std::string_view folded) {
   for (std::size_t i = 0; i < folded.size(); ++i) {
-    if (fold_ascii(a[i]) != folded[i]) return false;
+    if (ascii_lower(a[i]) != folded[i]) return false;
   }
   return true;
 }
@@ -45,7 +47,7 @@ class MatchFinder {
  public:
   MatchFinder(std::string_view text, std::string_view sought, bool ignore_case)
       : text_(text), sought_(sought), ignore_case_(ignore_case) {
-    if (ignore_case_) std::ranges::transform(sought_, std::back_inserter(folded_), fold_ascii);
+    if (ignore_case_) std::ranges::transform(sought_, std::back_inserter(folded_), ascii_lower);
   }
 
   // The first match at or after `from`, which must be a character start; npos when none.
@@ -75,7 +77,7 @@ class MatchFinder {
     if (text_.size() < folded_.size()) return npos;
     const std::size_t last = text_.size() - folded_.size();
     for (std::size_t pos = from; pos <= last; ++pos) {
-      if (fold_ascii(text_[pos]) == folded_[0] &&
+      if (ascii_lower(text_[pos]) == folded_[0] &&
           equal_folded(text_.substr(pos + 1, folded_.size() - 1), folded_.substr(1))) {
         return pos;
       }
@@ -177,7 +179,7 @@ std::int32_t text_find_last(std::string_view text, std::string_view sought, bool
 GbkText text_to_lower(std::string_view text) {
   GbkText result(text);
   for (std::size_t pos = 0; pos < result.size(); pos += char_size(result, pos)) {
-    result[pos] = fold_ascii(result[pos]);
+    result[pos] = ascii_lower(result[pos]);
   }
   return result;
 }
@@ -265,18 +267,14 @@ TextArray text_split(std::string_view text, std::string_view delimiter) {
 GbkText spaces_text(std::int32_t n) { return n < 1 ? GbkText() : GbkText(n, ' '); }
 
 std::int32_t text_compare_multibyte(std::string_view a, std::string_view b, bool case_sensitive) {
-  // Code page 936 lead bytes; 0x80 and 0xFF stand alone there.
-  const auto is_lead = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
-  };
   const auto next_char = [&](std::string_view text, std::size_t& pos) {
     std::int32_t code = static_cast<unsigned char>(text[pos++]);
-    if (is_lead(static_cast<char>(code)) && pos < text.size()) {
+    if (platform::is_gbk_lead_byte(static_cast<unsigned char>(code)) && pos < text.size()) {
       return (code << 8) | static_cast<unsigned char>(text[pos++]);
     }
-    if (!case_sensitive && code >= 'a' && code <= 'z') code -= 'a' - 'A';
-    return code;
+    return case_sensitive
+               ? code
+               : static_cast<unsigned char>(platform::ascii_upper(static_cast<char>(code)));
   };
   std::size_t pa = 0;
   std::size_t pb = 0;

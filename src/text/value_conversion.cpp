@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "platform/ascii_text.h"
 #include "platform/buffer_growth.h"
 
 namespace lilan {
@@ -122,8 +122,7 @@ GbkText int_to_hex_text(std::int32_t n) {
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::uint32_t>(n), 16)
           .ptr;
   GbkText result(buffer.data(), end);
-  std::ranges::transform(result, result.begin(),
-                         [](char c) { return static_cast<char>(std::toupper(c)); });
+  std::ranges::transform(result, result.begin(), platform::ascii_upper);
   return result;
 }
 

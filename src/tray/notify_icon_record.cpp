@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/little_endian.h"
+
 namespace lilan {
 
 namespace {
@@ -22,13 +24,11 @@ constexpr std::size_t SZ_INFO_TITLE = 420;
 constexpr std::size_t DW_INFO_FLAGS = 484;
 
 void put(win32::NOTIFYICONDATAA& bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i)
-    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  platform::write_le32(bytes.data() + offset, value);
 }
 
 std::uint32_t get(const win32::NOTIFYICONDATAA& bytes, std::size_t offset) {
-  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-         static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+  return platform::read_le32(bytes.data() + offset);
 }
 
 template <std::size_t N>

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/little_endian.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/memory_copy.h"
 #include "platform/win32/notification_area.h"
@@ -21,11 +22,6 @@ void store_text(std::array<char, N>& field, const GbkText& text) {
   const GbkText stored =
       n < static_cast<std::int32_t>(N) ? text : text_left(text, static_cast<std::int32_t>(N - 1));
   win32::lstrcpyA(field.data(), stored.c_str());
-}
-
-std::uint32_t entry_number(const std::array<std::uint8_t, 16>& entry, std::size_t offset) {
-  return entry[offset] | entry[offset + 1] << 8 | entry[offset + 2] << 16 |
-         static_cast<std::uint32_t>(entry[offset + 3]) << 24;
 }
 
 }  // namespace
@@ -129,8 +125,8 @@ win32::HICON TrayIcon::icon_from_ico_bytes(const ByteSet& ico, OptionalArg<std::
   if (width != nullptr) *width = entry[0];
   if (height != nullptr) *height = entry[1];
 
-  const std::uint32_t image_size = entry_number(entry, 8);
-  const std::uint32_t image_offset = entry_number(entry, 12);
+  const std::uint32_t image_size = platform::read_le32(entry.data() + 8);
+  const std::uint32_t image_offset = platform::read_le32(entry.data() + 12);
   if (static_cast<std::uint64_t>(image_offset) + image_size > ico.size()) return 0;
   const ByteSet image = bytes_mid(ico, static_cast<std::int32_t>(image_offset) + 1,
                                   static_cast<std::int32_t>(image_size));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/little_endian.h"
 #include "platform/win32/code_pages.h"
 #include "text/byte_set_ops.h"
 #include "text/text_ops.h"
@@ -36,7 +37,7 @@ const std::u16string& utf16_units_of(const ByteSet& bytes) {
   std::u16string& units = scratch_units();
   units.resize(bytes.size() / 2);
   for (std::size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    units[i] = platform::read_le16(&bytes[2 * i]);
   }
   return units;
 }
@@ -46,8 +47,7 @@ const std::u16string& utf16_units_of(const ByteSet& bytes) {
 ByteSet utf16_bytes_of(std::u16string_view units, std::size_t byte_count) {
   ByteSet bytes = zero_bytes(static_cast<std::int32_t>(std::max(byte_count, units.size() * 2)));
   for (std::size_t i = 0; i < units.size(); ++i) {
-    bytes[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
+    platform::write_le16(&bytes[2 * i], units[i]);
   }
   return bytes;
 }

@@ -1,5 +1,7 @@
 #include "web/cookie_items.h"
 
+#include <unordered_set>
+
 #include "text/text_array.h"
 #include "text/text_ops.h"
 
@@ -26,6 +28,26 @@ bool cookie_item_name_present(const TextArray& items, std::string_view name,
     if (text_compare(cookie_name_routine(item), name) == 0) return true;
   }
   return false;
+}
+
+GbkText merge_cookie_items(GbkText& jar, GbkText& received,
+                           GbkText (*cookie_name_routine)(std::string_view)) {
+  jar = text_remove_spaces(jar);
+  received = text_remove_spaces(received);
+  const TextArray stored = text_split(jar, ";");
+  TextArray list = received_cookie_items(received);
+  // The names in the list as it grows: the same answer as asking cookie_item_name_present of
+  // the list, without reading every item's name again for each stored item.
+  std::unordered_set<GbkText> names;
+  for (const GbkText& item : list.items()) names.insert(cookie_name_routine(item));
+  for (const GbkText& item : stored.items()) {
+    if (names.insert(cookie_name_routine(item)).second) list.append(item);
+  }
+  GbkText merged;
+  for (const GbkText& item : list.items()) {
+    if (text_right(item, 8) != "=deleted") merged.append(item).append("; ");
+  }
+  return text_left(merged, text_length(merged) - 2);
 }
 
 }  // namespace lilan::detail

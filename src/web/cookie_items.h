@@ -19,5 +19,10 @@ GbkText cookie_item_name(std::string_view item);
 TextArray received_cookie_items(std::string_view received);
 bool cookie_item_name_present(const TextArray& items, std::string_view name,
                               GbkText (*cookie_name_routine)(std::string_view));
+// The WinInet merges' common step: both texts lose their spaces, then every received item in
+// order and each stored item whose name is not yet there, those ending in "=deleted" left out,
+// joined by "; ".
+GbkText merge_cookie_items(GbkText& jar, GbkText& received,
+                           GbkText (*cookie_name_routine)(std::string_view));
 
 }  // namespace lilan::detail

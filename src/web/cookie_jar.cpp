@@ -1,7 +1,6 @@
 #include "web/cookie_jar.h"
 
-#include <unordered_set>
-
+#include "platform/out_arg.h"
 #include "text/text_array.h"
 #include "text/text_ops.h"
 #include "web/cookie_items.h"
@@ -10,26 +9,10 @@ namespace lilan {
 
 GbkText merge_cookies(GbkText* jar, GbkText* received) {
   // Both texts lose their spaces in the caller's variables too (an omitted one reads as empty).
-  const GbkText jar_text = text_remove_spaces(jar != nullptr ? *jar : GbkText());
-  const GbkText received_text = text_remove_spaces(received != nullptr ? *received : GbkText());
-  if (jar != nullptr) *jar = jar_text;
-  if (received != nullptr) *received = received_text;
-  const TextArray stored = text_split(jar_text, ";");
-  TextArray list = detail::received_cookie_items(received_text);
-  // The names in the list as it grows: the same answer as asking cookie_name_present of the
-  // list, without reading every item's name again for each stored item.
-  std::unordered_set<GbkText> names;
-  for (const GbkText& item : list.items()) names.insert(cookie_name(item));
-  for (const GbkText& item : stored.items()) {
-    if (names.insert(cookie_name(item)).second) list.append(item);
-  }
-  GbkText merged;
-  for (const GbkText& item : list.items()) {
-    if (text_right(item, 8) != "=deleted") merged.append(item).append("; ");
-  }
-  merged = dedupe_joined_items(text_left(merged, text_length(merged) - 2), "; ");
-  if (jar != nullptr) *jar = merged;
-  return merged;
+  const OutArg<GbkText> jar_text(jar), received_text(received);
+  *jar_text =
+      dedupe_joined_items(detail::merge_cookie_items(*jar_text, *received_text, cookie_name), "; ");
+  return *jar_text;
 }
 
 GbkText cookie_name(std::string_view item) { return detail::cookie_item_name(item); }

@@ -26,13 +26,20 @@ GbkText choose_agent(const GbkText& headers) {
   return agent.empty() ? header_value(headers) : agent;
 }
 
+bool is_https(std::string_view url) { return text_to_lower(text_left(url, 5)) == "https"; }
+
 DWORD request_flags(std::string_view url, bool jar_given, std::int32_t no_redirect) {
   DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
   if (jar_given) flags |= INTERNET_FLAG_NO_COOKIES;
   if (no_redirect != 0) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
-  flags |= text_to_lower(text_left(url, 5)) == "https" ? INTERNET_FLAG_SECURE
-                                                       : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+  flags |= is_https(url) ? INTERNET_FLAG_SECURE : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
   return flags;
+}
+
+// WinInet refuses to follow an HTTPS request to plain HTTP, and the repeat must not go round
+// that: it carries this URL's query, which can hold a token, and its header text in the clear.
+bool repeat_allowed(std::string_view url, std::string_view new_url) {
+  return !is_https(url) || is_https(new_url);
 }
 
 // The Location value and the Set-Cookie items of the raw headers.
@@ -75,6 +82,7 @@ ByteSet fetch_wininet_repeating(const FetchWinInetArgs& args, int repeats) {
 
   if (repeats < kMaxRepeats && text_between(*returned_headers, "HTTP/1.1 ", " Moved") == "301") {
     const GbkText new_url = text_concat(*location, url_path(url));
+    if (!repeat_allowed(url, new_url)) return body;
     *location = "";
     FetchWinInetArgs repeat = args;
     repeat.url = new_url;

@@ -1,5 +1,6 @@
-// The marker and header steps that the two WinInet modules share: their copies behave exactly
-// alike. Not for use outside those modules.
+// The marker and header steps that the request modules share: the two WinInet modules' copies
+// behave exactly alike, and the WinHttp module's marker routine differs only in its flag. Not
+// for use outside those modules.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "app/settings.h"
 #include "platform/types.h"
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/temp_dir.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::test {
 
@@ -22,7 +22,6 @@ inline constexpr const char* TEST_CHAT_SECRET = "abc123def456";
 class ServiceFixture {
  public:
   ServiceFixture() : saved_settings_(system_settings()) {
-    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
     config_.config().drive_d_directory = drive_d_.path().string();
     SystemSettings& settings = system_settings();
     settings.speech_token_endpoint = speech.url("/oauth/2.0/token");
@@ -47,7 +46,7 @@ class ServiceFixture {
   LoopbackServer chat{LoopbackServer::Scheme::http};
 
  private:
-  PlatformConfigGuard config_;
+  TrustTestCa config_;
   TempDir drive_d_;
   SystemSettings saved_settings_;
 };
@@ -60,8 +59,5 @@ inline LoopbackServer::Handler answering(std::string body,
     response.set_content(body, content_type);
   };
 }
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace lilan::test

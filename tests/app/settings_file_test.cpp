@@ -12,12 +12,12 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/settings.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
 #include "support/temp_dir.h"
@@ -343,10 +343,7 @@ TEST_F(SettingsFileTest, LoadAtStartReportsANamedFileThatIsMissing) {
 
 // The README's table is what users read; it must name every key with its default.
 TEST(SettingsKeys, ReadmeListsEveryKeyWithItsDefault) {
-  std::ifstream readme(std::filesystem::path(LILAN_SOURCE_DIR) / "README.md");
-  std::stringstream text;
-  text << readme.rdbuf();
-  const std::string all = text.str();
+  const std::string all = test::read_file(std::filesystem::path(LILAN_SOURCE_DIR) / "README.md");
   for (const SettingsKey& key : settings_keys()) {
     const std::string row_start = "| `" + std::string(key.name) + "` |";
     const auto row = all.find(row_start);

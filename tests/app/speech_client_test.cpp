@@ -7,6 +7,7 @@
 
 #include "closing_main_window.h"
 #include "service_test_support.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 
 namespace lilan {

@@ -11,6 +11,7 @@
 #include "closing_main_window.h"
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 #include "web/code_page_wininet_b.h"
 

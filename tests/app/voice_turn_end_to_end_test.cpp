@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "app/reply_audio_number.h"
 #include "app/speech_synthesis.h"
@@ -20,6 +19,7 @@
 #include "platform/runtime/controls.h"
 #include "platform/runtime/form_runtime.h"
 #include "platform/runtime/form_widgets.h"
+#include "platform/runtime/form_window.h"
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
 #include "sound/wav_audio.h"
@@ -28,9 +28,11 @@
 #include "stand_in_services/stand_in_services.h"
 #include "stand_in_settings/stand_in_settings.h"
 #include "support/audio_samples.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
 #include "support/pulse_server.h"
+#include "support/wait_until.h"
 
 namespace lilan {
 namespace {
@@ -78,7 +80,17 @@ class VoiceTurnEndToEnd : public testing::Test {
     press_button();
     auto speaking = pulse_.play_into_mic(pulse_.folder() / "question.wav");
     speaking.wait(20s);
-    std::this_thread::sleep_for(300ms);  // the capture's last period
+    // The capture hands its sound over a period late: 300 ms more (4800 bytes at 8000 Hz,
+    // 16 bits) holds the end of the question.
+    EXPECT_TRUE(test::wait_until_grown([] { return recorder().captured_bytes(); }, 4800, 10s));
+  }
+
+  // The window's own recorder and player, whose progress the turn waits on.
+  static const Recorder& recorder() {
+    return *loaded_window(WINDOW_MAIN)->find(CTRL_RECORDER)->recorder;
+  }
+  static const MediaPlayer& player() {
+    return *loaded_window(WINDOW_MAIN)->find(CTRL_MEDIA_PLAYER)->player;
   }
 
   std::vector<RecordedRequest> requests_to(const std::string& path) const {
@@ -166,9 +178,13 @@ TEST_F(VoiceTurnEndToEnd, SpeechInTheMicrophoneComesBackAsTheSpokenAnswer) {
   test::convert_sound(drive() / "1041.mp3", pulse_.folder() / "reply.wav", kSpeakerRate);
   const test::Samples reply = test::trimmed(test::read_wav_samples(pulse_.folder() / "reply.wav"));
   ASSERT_GT(reply.size(), static_cast<std::size_t>(kSpeakerRate / 4));
-  // Room for a playback that a loaded machine started late or held up for a moment.
-  std::this_thread::sleep_for(std::chrono::milliseconds(reply.size() * 1000 / kSpeakerRate) +
-                              3000ms);
+  // The reply plays on after the turn, however late a loaded machine starts it or holds it up;
+  // the speaker's recording takes its sound in a little late, and 200 ms more of it (16 bits)
+  // holds the end.
+  EXPECT_TRUE(test::wait_until([] { return !player().playing(); }, 60s));
+  EXPECT_TRUE(test::wait_until_grown(
+      [this] { return std::filesystem::file_size(pulse_.folder() / "speaker.raw"); },
+      kSpeakerRate * 2 / 5, 10s));
   speaker.stop();
   const test::Samples heard = test::read_raw_samples(pulse_.folder() / "speaker.raw");
   EXPECT_GT(test::piecewise_correlation(reply, heard, 5), 0.6);
@@ -196,7 +212,8 @@ TEST_F(VoiceTurnEndToEnd, AReleaseAwayFromTheButtonRunsNoTurnAndTheNextHoldStart
 
   // The next hold is silent: only its own audio is saved.
   press_button();
-  std::this_thread::sleep_for(500ms);
+  // Half a second of silence (8000 Hz, 16 bits).
+  ASSERT_TRUE(test::wait_until([] { return recorder().captured_bytes() >= 8000; }, 10s));
   release_at(button_centre());
   const auto wav = tools::read_wav(test::read_file(drive() / "识别.mp3"));
   ASSERT_TRUE(wav.has_value());

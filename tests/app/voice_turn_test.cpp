@@ -22,6 +22,7 @@
 #include "platform/runtime/form_widgets.h"
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 
 namespace lilan {
@@ -207,6 +208,8 @@ struct ClosingCase {
   std::size_t speech_requests;
   std::size_t chat_requests;
 };
+
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.moment; }
 
 class VoiceTurnClosingTest : public VoiceTurnTest,
                              public testing::WithParamInterface<ClosingCase> {};

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 
 #include "support/child_process.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "support/xvfb_display.h"
 
 namespace lilan {
@@ -21,21 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <typename Condition>
-bool wait_until(Condition condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) {
   test::XvfbDisplay display;
@@ -54,27 +39,37 @@ TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) 
                               .error_file = home.path() / "err.txt"});
 
   std::string window;
-  ASSERT_TRUE(wait_until(
+  ASSERT_TRUE(test::wait_until(
       [&] {
         window = display.run({"xdotool", "search", "--onlyvisible", "--classname", "lilan-voice"});
         return !window.empty();
       },
-      10s));
+      10s, 50ms));
   // Without a window manager only the program itself can have given its window the focus.
-  EXPECT_TRUE(wait_until([&] { return display.run({"xdotool", "getwindowfocus"}) == window; }, 5s));
+  EXPECT_TRUE(test::wait_until(
+      [&] {
+        return display.run({"xdotool", "getwindowfocus"}) == window;
+      },
+      5s, 50ms));
 
-  std::this_thread::sleep_for(500ms);  // let the first paint land
+  // The drawn caption strip along the top, not an empty window. The first paint lands a moment
+  // after the window shows, so it is photographed until the strip is in the picture.
   const fs::path shot = fs::path(LILAN_TEST_OUTPUT_DIR) / "window.png";
-  display.run({"import", "-window", window, shot.string()});
-  const QImage image(QString::fromStdString(shot.string()));
+  QImage image;
+  const auto caption_strip_shows = [&] {
+    display.run({"import", "-window", window, shot.string()});
+    image = QImage(QString::fromStdString(shot.string()));
+    if (image.width() <= 10 || image.height() <= 10) return false;
+    const QColor corner(image.pixel(10, 10));
+    return corner.blue() > corner.red() + 60;
+  };
+  EXPECT_TRUE(test::wait_until(caption_strip_shows, 10s, 50ms));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(313, 295));
-  // The drawn caption strip along the top, not an empty window.
-  EXPECT_GT(QColor(image.pixel(10, 10)).blue(), QColor(image.pixel(10, 10)).red() + 60);
 
   // The close button sits at the strip's right end.
   display.run({"xdotool", "mousemove", "--window", window, "298", "14", "click", "1"});
-  EXPECT_EQ(program.wait(10s), std::optional<int>(0)) << read_file(home.path() / "err.txt");
+  EXPECT_EQ(program.wait(10s), std::optional<int>(0)) << test::read_file(home.path() / "err.txt");
 }
 
 TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) {
@@ -89,7 +84,7 @@ TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) 
                               .output_file = {},
                               .error_file = home.path() / "err.txt"});
   EXPECT_EQ(program.wait(10s), std::optional<int>(255));
-  const std::string error = read_file(home.path() / "err.txt");
+  const std::string error = test::read_file(home.path() / "err.txt");
   EXPECT_NE(error.find("运行时出错!载入启动窗口失败"), std::string::npos) << error;
 }
 

@@ -96,10 +96,13 @@ TEST_F(JsonOperationsTest, NamesOfAnArrayAndACommaInAName) {
 }
 
 struct TypeCase {
+  const char* name;
   const char* json;
   const char* path;
   std::int32_t type;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
 
 class MemberTypeTest : public JsonOperationsTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -108,16 +111,17 @@ TEST_P(MemberTypeTest, ClassifiesTheTarget) {
   EXPECT_EQ(document.member_type(GbkText(GetParam().path)), GetParam().type);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, MemberTypeTest,
-                         ::testing::Values(TypeCase{"{}", "", JSON_TYPE_OBJECT},
-                                           TypeCase{"{}", "a", JSON_TYPE_NONE},
-                                           TypeCase{R"({"a":null})", "a", JSON_TYPE_NONE},
-                                           TypeCase{R"({"a":true})", "a", JSON_TYPE_OBJECT},
-                                           TypeCase{R"({"a":"s"})", "a", JSON_TYPE_STRING},
-                                           TypeCase{R"({"a":1})", "a", JSON_TYPE_NUMBER},
-                                           TypeCase{R"({"a":[]})", "a", JSON_TYPE_ARRAY},
-                                           TypeCase{"[1]", "", JSON_TYPE_ARRAY},
-                                           TypeCase{"{}", "a.b", JSON_TYPE_NONE}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, MemberTypeTest,
+    ::testing::Values(TypeCase{"the document itself", "{}", "", JSON_TYPE_OBJECT},
+                      TypeCase{"missing member", "{}", "a", JSON_TYPE_NONE},
+                      TypeCase{"null member", R"({"a":null})", "a", JSON_TYPE_NONE},
+                      TypeCase{"true member", R"({"a":true})", "a", JSON_TYPE_OBJECT},
+                      TypeCase{"string member", R"({"a":"s"})", "a", JSON_TYPE_STRING},
+                      TypeCase{"number member", R"({"a":1})", "a", JSON_TYPE_NUMBER},
+                      TypeCase{"array member", R"({"a":[]})", "a", JSON_TYPE_ARRAY},
+                      TypeCase{"array document", "[1]", "", JSON_TYPE_ARRAY},
+                      TypeCase{"below a missing member", "{}", "a.b", JSON_TYPE_NONE}));
 
 TEST_F(JsonOperationsTest, ResetAs) {
   document.reset_as(JSON_TYPE_ARRAY);

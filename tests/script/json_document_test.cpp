@@ -35,8 +35,11 @@ TEST_F(JsonDocumentTest, FreshDocumentIsAnEmptyObject) {
 }
 
 struct RejectedText {
+  const char* name;
   const char* text;
 };
+
+void PrintTo(const RejectedText& c, std::ostream* out) { *out << c.name; }
 
 class JsonDocumentRejects : public JsonDocumentTest,
                             public ::testing::WithParamInterface<RejectedText> {};
@@ -49,12 +52,14 @@ TEST_P(JsonDocumentRejects, LeavesNullAndRunsNothing) {
   EXPECT_EQ(test::global_type(*document, "canary"), "undefined");
 }
 
-INSTANTIATE_TEST_SUITE_P(NotJson, JsonDocumentRejects,
-                         ::testing::Values(RejectedText{""}, RejectedText{"null"},
-                                           RejectedText{"canary=1"},
-                                           RejectedText{"(function(){canary=1;return {}})()"},
-                                           RejectedText{"{a:(canary=1)}"},
-                                           RejectedText{"{\"a\":1}x"}, RejectedText{"'x'"}));
+INSTANTIATE_TEST_SUITE_P(
+    NotJson, JsonDocumentRejects,
+    ::testing::Values(RejectedText{"empty", ""}, RejectedText{"null", "null"},
+                      RejectedText{"assignment", "canary=1"},
+                      RejectedText{"function call", "(function(){canary=1;return {}})()"},
+                      RejectedText{"assignment inside an object", "{a:(canary=1)}"},
+                      RejectedText{"text after the object", "{\"a\":1}x"},
+                      RejectedText{"single-quoted string", "'x'"}));
 
 TEST_F(JsonDocumentTest, PathsIntoAnArray) {
   auto document = make_document();

@@ -55,9 +55,12 @@ TEST_F(JsonFallbackTest, StringifyAgreesWithTheEngine) {
 }
 
 struct Expression {
+  const char* name;
   const char* script;
   const char* expected;
 };
+
+void PrintTo(const Expression& c, std::ostream* out) { *out << c.name; }
 
 class JsonFallbackCase : public JsonFallbackTest,
                          public ::testing::WithParamInterface<Expression> {};
@@ -67,43 +70,56 @@ TEST_P(JsonFallbackCase, Evaluates) { EXPECT_EQ(eval(GetParam().script), GetPara
 INSTANTIATE_TEST_SUITE_P(
     Stringify, JsonFallbackCase,
     ::testing::Values(
-        Expression{"JSON.stringify({a: 1, b: 2, c: 3}, ['c', 'a'])", R"({"c":3,"a":1})"},
-        Expression{"JSON.stringify({a: 1, b: 2}, function (k, v) {"
+        Expression{"names pick the members in their order",
+                   "JSON.stringify({a: 1, b: 2, c: 3}, ['c', 'a'])", R"({"c":3,"a":1})"},
+        Expression{"replacer function",
+                   "JSON.stringify({a: 1, b: 2}, function (k, v) {"
                    "  return typeof v === 'number' ? v * 2 : v; })",
                    R"({"a":2,"b":4})"},
         // More than ten blanks: the fallback sets no limit.
-        Expression{"JSON.stringify({a: [1]}, null, 12).split('\\n')[1].indexOf('\"')", "12"},
-        Expression{"JSON.stringify('\\u2028\\u00ad\\u0001\\u007f\\ufff5')",
+        Expression{"indent beyond ten blanks",
+                   "JSON.stringify({a: [1]}, null, 12).split('\\n')[1].indexOf('\"')", "12"},
+        Expression{"unusual characters as escapes",
+                   "JSON.stringify('\\u2028\\u00ad\\u0001\\u007f\\ufff5')",
                    R"("\u2028\u00ad\u0001\u007f\ufff5")"},
-        Expression{"JSON.stringify('\\b\\t\\n\\f\\r')", R"("\b\t\n\f\r")"},
-        Expression{"JSON.stringify(new Date(Date.UTC(2020, 0, 2, 3, 4, 5)))",
+        Expression{"short escapes", "JSON.stringify('\\b\\t\\n\\f\\r')", R"("\b\t\n\f\r")"},
+        Expression{"date as UTC text", "JSON.stringify(new Date(Date.UTC(2020, 0, 2, 3, 4, 5)))",
                    R"("2020-01-02T03:04:05Z")"},
-        Expression{"JSON.stringify(new Date(NaN))", "null"},
-        Expression{"try { JSON.stringify(1, 5); 'no error' } catch (e) {"
+        Expression{"invalid date as null", "JSON.stringify(new Date(NaN))", "null"},
+        Expression{"replacer neither function nor list",
+                   "try { JSON.stringify(1, 5); 'no error' } catch (e) {"
                    "  (e instanceof Error) + ' ' + e.message }",
                    "true JSON.stringify"},
-        Expression{"var c = {}; c.self = c; try { JSON.stringify(c); 'no error' }"
+        Expression{"cycle throws a TypeError",
+                   "var c = {}; c.self = c; try { JSON.stringify(c); 'no error' }"
                    " catch (e) { e instanceof TypeError }",
                    "-1"},
-        Expression{"'x'.toJSON() + (5).toJSON() + true.toJSON()", "x5true"}));
+        Expression{"toJSON of plain values", "'x'.toJSON() + (5).toJSON() + true.toJSON()",
+                   "x5true"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Parse, JsonFallbackCase,
     ::testing::Values(
-        Expression{"engine_json.stringify(JSON.parse("
+        Expression{"nested values",
+                   "engine_json.stringify(JSON.parse("
                    "'{\"a\":[1,2,{\"b\":null}],\"c\":\"x\\\\u0041\\\\n\\\\\"\",\"d\":-1.5e3}'))",
                    R"({"a":[1,2,{"b":null}],"c":"xA\n\"","d":-1500})"},
-        Expression{"engine_json.stringify(JSON.parse(' [ true , false ] '))", "[true,false]"},
-        Expression{"JSON.parse('\"s\"') + JSON.parse('0')", "s0"},
-        Expression{"JSON.parse('\"a\\\\\\\\\\\\\"b\"')", "a\\\"b"},
+        Expression{"blanks around the values",
+                   "engine_json.stringify(JSON.parse(' [ true , false ] '))", "[true,false]"},
+        Expression{"string and number alone", "JSON.parse('\"s\"') + JSON.parse('0')", "s0"},
+        Expression{"escaped backslash and quote", "JSON.parse('\"a\\\\\\\\\\\\\"b\"')", "a\\\"b"},
         // Long strings: a pattern over the whole string would exhaust the engine's regexp stack.
-        Expression{"JSON.parse('\"' + new Array(100001).join('x') + '\\\\n\"').length", "100001"},
-        Expression{"Object.getPrototypeOf(JSON.parse('{\"__proto__\":1}')) === Object.prototype",
+        Expression{"long string",
+                   "JSON.parse('\"' + new Array(100001).join('x') + '\\\\n\"').length", "100001"},
+        Expression{"__proto__ as an ordinary member",
+                   "Object.getPrototypeOf(JSON.parse('{\"__proto__\":1}')) === Object.prototype",
                    "-1"},
         // The characters written as escapes first come through unchanged inside a string.
-        Expression{"JSON.parse('\"a\\u2028b\\u0000c\\ufeff\"') === 'a\\u2028b\\u0000c\\ufeff'",
+        Expression{"escaped characters come through unchanged",
+                   "JSON.parse('\"a\\u2028b\\u0000c\\ufeff\"') === 'a\\u2028b\\u0000c\\ufeff'",
                    "-1"},
-        Expression{"engine_json.stringify(JSON.parse('{\"a\":1,\"b\":[1,2]}', function (k, v) {"
+        Expression{"reviver changes and drops members",
+                   "engine_json.stringify(JSON.parse('{\"a\":1,\"b\":[1,2]}', function (k, v) {"
                    "  return typeof v === 'number' ? v + 1 : (k === 'b' ? undefined : v); }))",
                    R"({"a":2})"}));
 

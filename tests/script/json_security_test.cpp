@@ -152,9 +152,12 @@ TEST(ScriptStringLiteral, DoubleByteCharactersConvertWhole) {
 }
 
 struct LiteralCase {
+  const char* name;
   const char* text;
   const char* literal;
 };
+
+void PrintTo(const LiteralCase& c, std::ostream* out) { *out << c.name; }
 
 class ScriptStringLiteralCase : public ::testing::TestWithParam<LiteralCase> {};
 
@@ -162,15 +165,17 @@ TEST_P(ScriptStringLiteralCase, Escapes) {
   EXPECT_EQ(script_string_literal(GetParam().text), GetParam().literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Literals, ScriptStringLiteralCase,
-                         ::testing::Values(LiteralCase{"", "''"}, LiteralCase{"a'b", "'a\\'b'"},
-                                           LiteralCase{"\\", "'\\\\'"},
-                                           LiteralCase{"\r\n\t\x1f", "'\\r\\n\\u0009\\u001f'"},
-                                           LiteralCase{"\"/*", "'\"/*'"},
-                                           LiteralCase{"\xB0\x5C'", "'\xB0\x5C\\''"},
-                                           LiteralCase{"\x81'", "'?\\''"},
-                                           LiteralCase{"x\xFE", "'x?'"},
-                                           LiteralCase{"\x80\xFF", "'\x80\xFF'"}));
+INSTANTIATE_TEST_SUITE_P(
+    Literals, ScriptStringLiteralCase,
+    ::testing::Values(LiteralCase{"empty", "", "''"}, LiteralCase{"single quote", "a'b", "'a\\'b'"},
+                      LiteralCase{"backslash", "\\", "'\\\\'"},
+                      LiteralCase{"control characters", "\r\n\t\x1f", "'\\r\\n\\u0009\\u001f'"},
+                      LiteralCase{"double quote and comment start", "\"/*", "'\"/*'"},
+                      LiteralCase{"double-byte character ending in a backslash byte", "\xB0\x5C'",
+                                  "'\xB0\x5C\\''"},
+                      LiteralCase{"lead byte before a quote", "\x81'", "'?\\''"},
+                      LiteralCase{"lead byte at the end", "x\xFE", "'x?'"},
+                      LiteralCase{"bytes that lead nothing", "\x80\xFF", "'\x80\xFF'"}));
 
 }  // namespace
 }  // namespace lilan

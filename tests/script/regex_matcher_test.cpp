@@ -82,12 +82,15 @@ TEST_F(RegexMatcherTest, FindsTheDeclaredCharset) {
 }
 
 struct PositionCase {
+  const char* name;
   const char* pattern;
   const char* subject_utf8;
   std::int32_t match;
   const char* text;
   std::int32_t position;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* out) { *out << c.name; }
 
 class MatchPositionTest : public RegexMatcherTest,
                           public ::testing::WithParamInterface<PositionCase> {};
@@ -102,15 +105,17 @@ TEST_P(MatchPositionTest, GivesTheByteOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, MatchPositionTest,
-    ::testing::Values(PositionCase{"abc", "xx abc", 1, "abc", 3},
-                      PositionCase{"ABC", "xx abc", 1, "abc", 3},
+    ::testing::Values(PositionCase{"after single bytes", "abc", "xx abc", 1, "abc", 3},
+                      PositionCase{"ignoring case", "ABC", "xx abc", 1, "abc", 3},
                       // Double-byte characters before the match count two bytes each.
-                      PositionCase{"abc", "中文abc", 1, "abc", 4},
-                      PositionCase{"文", "中文", 1, "文", 2},
+                      PositionCase{"after double-byte characters", "abc", "中文abc", 1, "abc", 4},
+                      PositionCase{"double-byte match", "文", "中文", 1, "文", 2},
                       // The search starts one byte early: an equal text there is found first.
-                      PositionCase{"a", "aaa", 2, "a", 0}, PositionCase{"a", "aaa", 3, "a", 1},
-                      PositionCase{"a", "xyz", 1, "", 0}, PositionCase{"y", "xyz", 5, "", 0},
-                      PositionCase{"y", "", 1, "", -2}));
+                      PositionCase{"second match one byte early", "a", "aaa", 2, "a", 0},
+                      PositionCase{"third match one byte early", "a", "aaa", 3, "a", 1},
+                      PositionCase{"no match", "a", "xyz", 1, "", 0},
+                      PositionCase{"index past the matches", "y", "xyz", 5, "", 0},
+                      PositionCase{"empty subject", "y", "", 1, "", -2}));
 
 TEST_F(RegexMatcherTest, SubmatchPosition) {
   ASSERT_TRUE(matcher.execute("k=(\\w+)", gbk("中 k=v1 k=v2")));

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/ascii_text.h"
+
 namespace lilan::test {
 
 namespace {
 
 bool same_name(std::string_view line, std::string_view name) {
   if (line.size() <= name.size() || line[name.size()] != ':') return false;
-  return std::ranges::equal(line.substr(0, name.size()), name, [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
+  return platform::ascii_iequals(line.substr(0, name.size()), name);
 }
 
 std::string_view value_of(std::string_view line) {

@@ -2,12 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace lilan::test {
 namespace {
@@ -26,12 +25,9 @@ XvfbDisplay::XvfbDisplay() {
     ChildProcess server(
         {"Xvfb", ":" + std::to_string(number), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
         {});
-    bool ended = false;  // lost the race for the number
-    for (int tries = 0; tries < 200 && !ended && !fs::exists(socket); ++tries) {
-      ended = server.poll().has_value();
-      std::this_thread::sleep_for(25ms);
-    }
-    if (!ended && fs::exists(socket) && !server.poll()) {
+    // A server that ends has lost the race for the number.
+    wait_until([&] { return fs::exists(socket) || server.poll().has_value(); }, 5s, 25ms);
+    if (fs::exists(socket) && !server.poll()) {
       name_ = ":" + std::to_string(number);
       server_ = std::move(server);
     }
@@ -46,10 +42,7 @@ std::string XvfbDisplay::run(const std::vector<std::string>& arguments) const {
       arguments, {.environment = {{"DISPLAY", name_}}, .output_file = output, .error_file = {}});
   const auto status = client.wait(10s);
   if (!status || *status != 0) return "";
-  std::ifstream in(output);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string result = text.str();
+  std::string result = read_file(output);
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
   return result;
 }

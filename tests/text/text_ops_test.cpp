@@ -242,6 +242,8 @@ struct ReplaceCase {
 
 void PrintTo(const ReplaceCase& c, std::ostream* out) {
   *out << hex(c.sought) << " in " << hex(c.text) << " by " << hex(c.replacement);
+  if (c.count) *out << " count " << *c.count;
+  if (!c.case_sensitive) *out << " ignoring case";
 }
 
 class TextReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};

@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/win32/desktop_tray.h"
@@ -24,6 +23,7 @@
 #include "support/gbk.h"
 #include "support/qt_application.h"
 #include "support/recording_window.h"
+#include "support/wait_until.h"
 #include "support/xvfb_display.h"
 #include "tray/tray_icon.h"
 
@@ -32,14 +32,12 @@ namespace {
 
 // Lets Qt handle events until the condition holds or the time is up.
 bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return test::wait_until(
+      [&condition] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+      },
+      limit, std::chrono::milliseconds(10));
 }
 
 // Runs a short command while Qt keeps handling events, so the command can talk to our windows.
@@ -115,9 +113,9 @@ TEST(DesktopTrayTest, ShowsTheIconOnceATrayAppearsAndDeliversRealClicks) {
   const std::string x = std::to_string(centre.x());
   const std::string y = std::to_string(centre.y());
 
-  // Rest the pointer on the icon so its tooltip shows, and photograph the panel.
+  // Rest the pointer on the icon until its tooltip shows, and photograph the panel.
   run_while_pumping({"xdotool", "mousemove", x, y});
-  pump_until([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(pump_until(&QToolTip::isVisible, std::chrono::seconds(10)));
   const std::filesystem::path screenshot =
       std::filesystem::path(LILAN_TEST_OUTPUT_DIR) / "tray_panel.png";
   std::filesystem::remove(screenshot);

@@ -15,10 +15,10 @@
 #include "platform/runtime/events.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
+#include "support/trust_test_ca.h"
 #include "text/text_array.h"
 #include "text/text_ops.h"
 
@@ -80,10 +80,6 @@ struct OutParams {
 
 class FetchWinHttp : public testing::Test {
  protected:
-  void SetUp() override {
-    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
-  }
-
   // A call with every out-parameter given, as tests compare them all.
   GbkText fetch(const GbkText& url, OutParams& out, FetchWinHttpArgs args) {
     return fetch_winhttp({.url = url,
@@ -105,7 +101,7 @@ class FetchWinHttp : public testing::Test {
                           .response_bytes = &out.response_bytes});
   }
 
-  test::PlatformConfigGuard config_;
+  test::TrustTestCa config_;
 };
 
 TEST_F(FetchWinHttp, SendsTheTokenRequestAsTheSpeechClientDoes) {

@@ -7,8 +7,8 @@
 #include "support/bytes.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_server.h"
+#include "support/trust_test_ca.h"
 #include "web/fetch_wininet.h"
 #include "web/request_method.h"
 
@@ -112,8 +112,7 @@ void PrintTo(const WinInetModule& module, std::ostream* out) { *out << module.na
 class BothWinInetModules : public testing::TestWithParam<WinInetModule> {};
 
 TEST_P(BothWinInetModules, AnHttpsUrlInCapitalsIsSecure) {
-  test::PlatformConfigGuard guard;
-  guard.config().tls_ca_file = LoopbackServer::certificate_file().string();
+  const test::TrustTestCa trust;
   LoopbackServer server(LoopbackServer::Scheme::https);
   server.handle("/s", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("secure", "text/plain");

@@ -74,6 +74,10 @@ struct MethodCase {
   std::string body_bytes_after;
 };
 
+void PrintTo(const MethodCase& c, std::ostream* out) {
+  *out << c.method << " -> " << c.request_line_start.substr(0, c.request_line_start.find(' '));
+}
+
 class FetchWinInetMethodTest : public testing::TestWithParam<MethodCase> {};
 
 TEST_P(FetchWinInetMethodTest, MethodSelectsVerbAndWhetherABodyGoes) {
@@ -232,6 +236,8 @@ TEST(FetchWinInetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
 struct NotRepeatedCase {
   std::string status_line;
 };
+
+void PrintTo(const NotRepeatedCase& c, std::ostream* out) { *out << c.status_line; }
 
 class FetchWinInetNotRepeatedTest : public testing::TestWithParam<NotRepeatedCase> {};
 

@@ -1,18 +1,12 @@
 #include "loopback/recorded_request.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/ascii_text.h"
 
 namespace lilan::tools {
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // The server library reports the peer's and its own address as if they were headers.
 bool is_pseudo_header(std::string_view name) {
@@ -24,14 +18,14 @@ bool is_pseudo_header(std::string_view name) {
 
 std::string RecordedRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (same_name(key, name)) return value;
+    if (platform::ascii_iequals(key, name)) return value;
   }
   return {};
 }
 
 std::size_t RecordedRequest::header_count(std::string_view name) const {
   return static_cast<std::size_t>(std::ranges::count_if(
-      headers, [name](const auto& header) { return same_name(header.first, name); }));
+      headers, [name](const auto& header) { return platform::ascii_iequals(header.first, name); }));
 }
 
 std::string RecordedRequest::path() const { return target.substr(0, target.find('?')); }

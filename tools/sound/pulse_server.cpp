@@ -8,9 +8,10 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <thread>
+
+#include "loopback/file_contents.h"
+#include "loopback/wait_until.h"
 
 namespace lilan::tools {
 namespace {
@@ -21,11 +22,6 @@ void write_text(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Each sink gets a silent low-latency input that never ends: a null sink with no input renders
@@ -121,15 +117,14 @@ PulseServer::~PulseServer() {
 }
 
 void PulseServer::wait_until_answering() {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!socket_answers(socket_)) {
-    if (server_.poll() || std::chrono::steady_clock::now() > deadline) {
-      server_.stop();
-      throw std::runtime_error("the test sound server did not start:\n" +
-                               read_text(folder_.path() / "server.log"));
-    }
-    std::this_thread::sleep_for(5ms);
-  }
+  // A server that has ended will never answer, so the wait stops there too.
+  const auto answers_or_ended = [this] {
+    return socket_answers(socket_) || server_.poll().has_value();
+  };
+  if (wait_until(answers_or_ended, 10s) && socket_answers(socket_)) return;
+  server_.stop();
+  throw std::runtime_error("the test sound server did not start:\n" +
+                           read_file(folder_.path() / "server.log"));
 }
 
 ChildProcess::Options PulseServer::client_options() const {
@@ -151,13 +146,12 @@ ChildProcess PulseServer::record_speaker(const std::filesystem::path& raw_file,
   ChildProcess recorder({"parec", "--device=speaker.monitor", "--latency-msec=20", "--raw",
                          "--format=s16le", "--channels=1", "--rate=" + std::to_string(sample_rate)},
                         options);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  std::error_code error;
-  while (std::filesystem::file_size(raw_file, error) == 0 || error) {
-    if (recorder.poll() || std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("parec recorded nothing from the test sound server");
-    }
-    std::this_thread::sleep_for(5ms);
+  const auto recorded = [&raw_file] {
+    std::error_code error;
+    return std::filesystem::file_size(raw_file, error) > 0 && !error;
+  };
+  if (!wait_until([&] { return recorded() || recorder.poll().has_value(); }, 10s) || !recorded()) {
+    throw std::runtime_error("parec recorded nothing from the test sound server");
   }
   return recorder;
 }

@@ -1,11 +1,10 @@
 #include "sound/sound_files.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "loopback/child_process.h"
+#include "loopback/file_contents.h"
 #include "sound/wav_audio.h"
 
 namespace lilan::tools {
@@ -17,11 +16,6 @@ void run(const std::vector<std::string>& arguments) {
   ChildProcess program(arguments, {});
   const auto status = program.wait(30s);
   if (status != 0) throw std::runtime_error(arguments.front() + " failed on " + arguments.back());
-}
-
-std::string read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -45,12 +39,12 @@ void convert_sound(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 Samples read_wav_samples(const std::filesystem::path& wav_file) {
-  auto audio = read_wav(read_bytes(wav_file));
+  auto audio = read_wav(read_file(wav_file));
   return audio ? std::move(audio->samples) : Samples{};
 }
 
 Samples read_raw_samples(const std::filesystem::path& raw_file) {
-  return pcm_samples(read_bytes(raw_file), 2);
+  return pcm_samples(read_file(raw_file), 2);
 }
 
 }  // namespace lilan::tools

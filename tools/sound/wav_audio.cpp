@@ -5,19 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/little_endian.h"
+
 namespace lilan::tools {
 
-namespace {
-
-std::uint32_t little_endian(std::string_view bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
-}  // namespace
+using platform::read_le16;
+using platform::read_le32;
 
 std::optional<PcmAudio> read_wav(std::string_view bytes) {
   if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
@@ -28,17 +21,17 @@ std::optional<PcmAudio> read_wav(std::string_view bytes) {
   std::size_t at = 12;
   while (bytes.size() - at >= 8) {
     const std::string_view id = bytes.substr(at, 4);
-    const std::size_t size = little_endian(bytes, at + 4, 4);
+    const std::size_t size = read_le32(bytes.data() + at + 4);
     at += 8;
     const std::size_t available = std::min(size, bytes.size() - at);
     if (id == "fmt ") {
       if (available < 16) return std::nullopt;
-      const auto format = little_endian(bytes, at, 2);
-      const auto channels = little_endian(bytes, at + 2, 2);
-      const auto bits = little_endian(bytes, at + 14, 2);
+      const auto format = read_le16(bytes.data() + at);
+      const auto channels = read_le16(bytes.data() + at + 2);
+      const auto bits = read_le16(bytes.data() + at + 14);
       // Plain PCM, or the extensible form that some writers use for the same samples.
       if ((format != 1 && format != 0xFFFE) || channels < 1 || bits != 16) return std::nullopt;
-      audio.sample_rate = static_cast<int>(little_endian(bytes, at + 4, 4));
+      audio.sample_rate = static_cast<int>(read_le32(bytes.data() + at + 4));
       audio.channels = static_cast<int>(channels);
       format_seen = true;
     } else if (id == "data") {
@@ -57,7 +50,7 @@ std::optional<PcmAudio> read_wav(std::string_view bytes) {
 std::vector<std::int16_t> pcm_samples(std::string_view bytes, std::size_t stride) {
   std::vector<std::int16_t> samples;
   for (std::size_t at = 0; at + 2 <= bytes.size(); at += stride) {
-    samples.push_back(static_cast<std::int16_t>(little_endian(bytes, at, 2)));
+    samples.push_back(static_cast<std::int16_t>(read_le16(bytes.data() + at)));
   }
   return samples;
 }

@@ -1,8 +1,8 @@
 #include "stand_in_services/json_text.h"
 
-#include <iconv.h>
-
 #include <cstdio>
+
+#include "platform/encoding_convert.h"
 
 namespace lilan::tools {
 
@@ -25,18 +25,10 @@ std::string json_string(std::string_view text) {
 }
 
 bool is_utf8(std::string_view text) {
-  // glibc's converter refuses every ill-formed sequence, surrogates and overlong forms too.
-  const iconv_t converter = iconv_open("UTF-8", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string input(text);
-  char* in = input.data();
-  std::size_t in_left = input.size();
-  std::string output(input.size(), '\0');
-  char* out = output.data();
-  std::size_t out_left = output.size();
-  const std::size_t converted = iconv(converter, &in, &in_left, &out, &out_left);
-  iconv_close(converter);
-  return converted != static_cast<std::size_t>(-1) && in_left == 0;
+  // The conversion refuses every ill-formed sequence, surrogates and overlong forms too.
+  bool well_formed = false;
+  platform::encoding_convert(ByteSet(text.begin(), text.end()), "UTF-8", "UTF-8", &well_formed);
+  return well_formed;
 }
 
 }  // namespace lilan::tools

@@ -1,10 +1,9 @@
 #include "stand_in_services/recognition_endpoint.h"
 
-#include <algorithm>
-#include <cctype>
 #include <random>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "sound/wav_audio.h"
 #include "stand_in_services/form_fields.h"
 #include "stand_in_services/json_text.h"
@@ -48,19 +47,6 @@ void answer_error(httplib::Response& response, int number) {
                        "application/json");
 }
 
-std::string lower(std::string_view text) {
-  std::string lowered(text);
-  std::ranges::transform(lowered, lowered.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The sample rate that "audio/wav;rate=<r>;Content-length=<n>" declares, when the line is
 // of that form and n is the body's size; 0 otherwise.
 int declared_rate(const httplib::Request& request) {
@@ -70,17 +56,17 @@ int declared_rate(const httplib::Request& request) {
   std::vector<std::string_view> parts;
   while (true) {
     const std::size_t end = value.find(';');
-    parts.push_back(trimmed(value.substr(0, end)));
+    parts.push_back(platform::trim_blanks(value.substr(0, end)));
     if (end == std::string_view::npos) break;
     value.remove_prefix(end + 1);
   }
-  if (parts.size() != 3 || lower(parts[0]) != "audio/wav") return 0;
+  if (parts.size() != 3 || platform::ascii_lowercase(parts[0]) != "audio/wav") return 0;
   int rate = 0;
   bool length_matches = false;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t equals = parts[i].find('=');
     if (equals == std::string_view::npos) return 0;
-    const std::string name = lower(parts[i].substr(0, equals));
+    const std::string name = platform::ascii_lowercase(parts[i].substr(0, equals));
     const std::string_view number = parts[i].substr(equals + 1);
     if (name == "rate" && (number == "8000" || number == "16000")) {
       rate = number == "8000" ? 8000 : 16000;

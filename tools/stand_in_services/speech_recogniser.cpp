@@ -2,6 +2,8 @@
 
 #include <pocketsphinx.h>
 
+#include "platform/c_handle.h"
+
 namespace lilan::tools {
 
 namespace {
@@ -11,8 +13,8 @@ constexpr const char* kModelFolder = LILAN_POCKETSPHINX_MODEL_DIR;
 }  // namespace
 
 struct SpeechRecogniser::Decoder {
-  std::unique_ptr<cmd_ln_t, decltype(&cmd_ln_free_r)> config{nullptr, cmd_ln_free_r};
-  std::unique_ptr<ps_decoder_t, decltype(&ps_free)> decoder{nullptr, ps_free};
+  platform::CHandle<&cmd_ln_free_r> config;
+  platform::CHandle<&ps_free> decoder;
 };
 
 SpeechRecogniser::SpeechRecogniser() = default;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/c_handle.h"
 #include "platform/com/variant.h"
 #include "platform/types.h"
 #include "platform/win32/code_pages.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr std::int32_t kTypeBinary = 1;
 constexpr std::int32_t kTypeText = 2;
 constexpr std::int32_t kReadAll = -1;
-
-struct ConverterClose {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
 
 // The component reads GB2312, under any of its names, as code page 936: pages that declare it
 // use GBK's further characters freely, which ICU's strict GB2312 would turn into other text.
@@ -48,8 +45,7 @@ std::optional<std::u16string> decode(const std::u16string& charset, const std::u
     name.push_back(static_cast<char>(unit));
   }
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterClose> converter(
-      ucnv_open(converter_name(name).c_str(), &status));
+  CHandle<&ucnv_close> converter(ucnv_open(converter_name(name).c_str(), &status));
   if (U_FAILURE(status) || name.empty()) return std::nullopt;
   const auto* source = reinterpret_cast<const char*>(bytes);
   const auto length = static_cast<std::int32_t>(size);

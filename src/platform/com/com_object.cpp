@@ -1,16 +1,12 @@
 #include "platform/com/com_object.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/ascii_text.h"
 #include "platform/com/variant.h"
 
 namespace lilan::platform {
 
 bool member_name_is(std::string_view name, std::string_view expected) {
-  return std::ranges::equal(name, expected, [](unsigned char a, unsigned char b) {
-    return std::tolower(a) == std::tolower(b);
-  });
+  return ascii_iequals(name, expected);
 }
 
 std::optional<Variant> ComComponent::default_value() { return std::nullopt; }

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/ascii_text.h"
 #include "platform/com/adodb_stream.h"
 #include "platform/com/regexp.h"
 #include "platform/com/script_control.h"
@@ -22,14 +23,6 @@ struct Registry {
   std::map<std::string, ComFactory, std::less<>> factories;  // keyed by the lower-case ProgID
 };
 
-std::string lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
-
 Registry& registry() {
   static Registry instance;
   return instance;
@@ -40,7 +33,7 @@ Registry& registry() {
 ComFactory com_register_component(const std::string& prog_id, ComFactory factory) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  auto& slot = r.factories[lower_ascii(prog_id)];
+  auto& slot = r.factories[ascii_lowercase(prog_id)];
   ComFactory previous = std::move(slot);
   slot = std::move(factory);
   return previous;
@@ -51,7 +44,7 @@ std::shared_ptr<ComComponent> com_create_component(std::string_view prog_id) {
   {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    const auto found = r.factories.find(lower_ascii(prog_id));
+    const auto found = r.factories.find(ascii_lowercase(prog_id));
     if (found == r.factories.end() || !found->second) return nullptr;
     factory = found->second;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/c_handle.h"
 #include "platform/com/com_object.h"
 #include "platform/com/variant.h"
 
@@ -17,21 +18,8 @@ namespace lilan::platform {
 
 namespace {
 
-struct CodeFree {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct MatchDataFree {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct CompileContextFree {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-struct MatchContextFree {
-  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
-};
-
-using Code = std::unique_ptr<pcre2_code, CodeFree>;
-using MatchData = std::unique_ptr<pcre2_match_data, MatchDataFree>;
+using Code = CHandle<&pcre2_code_free>;
+using MatchData = CHandle<&pcre2_match_data_free>;
 
 struct Match {
   std::size_t first_index = 0;
@@ -108,8 +96,7 @@ int step_taken(pcre2_callout_block*, void* budget) {
 }
 
 std::optional<Code> compile(const std::u16string& pattern, const Options& options) {
-  std::unique_ptr<pcre2_compile_context, CompileContextFree> context(
-      pcre2_compile_context_create(nullptr));
+  CHandle<&pcre2_compile_context_free> context(pcre2_compile_context_create(nullptr));
   if (!context) return std::nullopt;
   // ANY makes ".", "^" and "$" treat \r, \n, U+2028 and U+2029 as line breaks, as ECMAScript does.
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
@@ -135,8 +122,7 @@ std::optional<std::vector<Match>> find_matches(const std::u16string& pattern,
   const auto code = compile(pattern, options);
   if (!code) return std::nullopt;
   MatchData data(pcre2_match_data_create_from_pattern(code->get(), nullptr));
-  std::unique_ptr<pcre2_match_context, MatchContextFree> context(
-      pcre2_match_context_create(nullptr));
+  CHandle<&pcre2_match_context_free> context(pcre2_match_context_create(nullptr));
   if (!data || !context) return std::nullopt;
   pcre2_set_match_limit(context.get(), REGEXP_MATCH_LIMIT);
   pcre2_set_callout(context.get(), step_taken, &budget);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/c_handle.h"
 #include "platform/com/duktape_text.h"
 #include "platform/com/variant.h"
 #include "platform/win32/code_pages.h"
@@ -22,13 +23,10 @@ namespace {
 class EngineHeap {
  public:
   EngineHeap() : context_(duk_create_heap(allocate, reallocate, release, this, nullptr)) {}
-  ~EngineHeap() {
-    if (context_ != nullptr) duk_destroy_heap(context_);
-  }
   EngineHeap(const EngineHeap&) = delete;
   EngineHeap& operator=(const EngineHeap&) = delete;
 
-  duk_context* context() const { return context_; }
+  duk_context* context() const { return context_.get(); }
   std::size_t live_bytes() const { return live_bytes_; }
   std::uint32_t next_reference() { return ++last_reference_; }
 
@@ -68,7 +66,8 @@ class EngineHeap {
 
   std::size_t live_bytes_ = 0;
   std::uint32_t last_reference_ = 0;
-  duk_context* context_;
+  // Last, so the heap is destroyed while the byte count it reports to still stands.
+  CHandle<&duk_destroy_heap> context_;
 };
 
 // Puts the value stack back as it was, whatever a call left on it.

@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "platform/ascii_text.h"
+#include "platform/c_handle.h"
 #include "platform/config.h"
 #include "platform/http/percent_escape.h"
+#include "platform/http/raw_headers.h"
 
 namespace lilan::platform {
 
@@ -23,23 +25,9 @@ void ensure_curl_initialised() {
   (void)initialised;
 }
 
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
-struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
-
-std::string_view header_name(std::string_view line) {
-  const auto colon = line.find(':');
-  return colon == std::string_view::npos ? std::string_view{} : trim_blanks(line.substr(0, colon));
-}
+using EasyHandle = CHandle<&curl_easy_cleanup>;
+using HeaderList = CHandle<&curl_slist_free_all>;
+using MultiHandle = CHandle<&curl_multi_cleanup>;
 
 bool has_header(const std::vector<std::string>& lines, std::string_view name) {
   return std::ranges::any_of(
@@ -88,22 +76,33 @@ HeaderList build_header_list(const std::vector<std::string>& lines) {
   return HeaderList(list);
 }
 
-// Tracks when a byte last moved, so that a stalled send or receive ends the transfer.
+// Tracks when a byte last moved, so that a stalled send or receive ends the transfer, and when
+// the leg began, so that a connection that never stands ends at the connect limit.
 struct Progress {
-  Clock::time_point last_activity = Clock::now();
+  Clock::time_point leg_start = Clock::now();
+  Clock::time_point last_activity = leg_start;
   curl_off_t uploaded = 0;
   curl_off_t downloaded = 0;
+  std::chrono::milliseconds connect_limit;
   std::chrono::milliseconds send_limit;
   std::chrono::milliseconds receive_limit;
+  bool connect_timed_out = false;
   bool timed_out = false;
 };
 
-// The connect time limit covers connecting (through TLS and any proxy); the stall limits
-// start once the request can be sent.
-bool still_connecting(CURL* curl) {
+// Where a leg stands: connecting takes in the name lookup and the TCP connection; a handshake
+// (TLS, or a proxy's tunnel) runs from there until the request can be sent.
+enum class LegPhase { connecting, handshake, exchange };
+
+LegPhase phase_of(CURL* curl) {
   curl_off_t pretransfer = 0;
   curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-  return pretransfer == 0;
+  if (pretransfer > 0) return LegPhase::exchange;
+  // The engine's connect time waits for the TLS handshake as well, but it knows the peer's
+  // address as soon as the TCP connection stands.
+  char* address = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &address);
+  return address != nullptr && *address != '\0' ? LegPhase::handshake : LegPhase::connecting;
 }
 
 int status_code_of(std::string_view status_line) {
@@ -142,27 +141,45 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials ? credentials->password.c_str() : nullptr);
 }
 
-// Scheme, host and port of an absolute URL, lowered where case does not count.
+// The origin of an absolute URL as a Referer names it, "scheme://host[:port]/", lowered where
+// case does not count and without the scheme's own port; empty when the URL names none.
 std::string origin_of(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+  const CHandle<&curl_url_cleanup> parts(curl_url());
   if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  std::string origin;
-  for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+  auto part = [&parts](CURLUPart which) {
     char* text = nullptr;
-    if (curl_url_get(parts.get(), part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      for (const char c : std::string_view(text)) {
-        origin += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-      }
-      origin += ' ';
-    }
+    std::string value;
+    if (curl_url_get(parts.get(), which, &text, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) value = text;
     curl_free(text);
+    return value;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME);
+  const std::string host = part(CURLUPART_HOST);
+  const std::string port = part(CURLUPART_PORT);
+  if (scheme.empty() || host.empty()) return {};
+  return ascii_lowercase(scheme) + "://" + ascii_lowercase(host) + (port.empty() ? "" : ":") +
+         port + "/";
+}
+
+// The caller's lines as they go to another origin than the first URL's: a Referer names only
+// that origin, as browsers send it by default, and Cookie lines stay behind, as the engine
+// leaves them when it follows a redirect itself.
+std::vector<std::string> lines_for_other_origin(const std::vector<std::string>& lines,
+                                                const std::string& first_origin) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    const std::string_view name = header_name(line);
+    if (ascii_iequals(name, "Cookie")) continue;
+    kept.push_back(ascii_iequals(name, "Referer")
+                       ? line.substr(0, line.find(':')) + ": " + first_origin
+                       : line);
   }
-  return origin;
+  return kept;
 }
 
 // Where a Location value leads from `base`; nullopt when it names no URL.
 std::optional<std::string> resolve_location(const std::string& base, std::string_view location) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
+  const CHandle<&curl_url_cleanup> parts(curl_url());
   const std::string target(location);
   if (!parts || curl_url_set(parts.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
       curl_url_set(parts.get(), CURLUPART_URL, target.c_str(),
@@ -174,16 +191,6 @@ std::optional<std::string> resolve_location(const std::string& base, std::string
   std::string resolved = text;
   curl_free(text);
   return resolved;
-}
-
-std::optional<std::string_view> header_value(const std::vector<std::string>& lines,
-                                             std::string_view name) {
-  for (const std::string& line : lines) {
-    if (ascii_iequals(header_name(line), name)) {
-      return trim_blanks(std::string_view(line).substr(line.find(':') + 1));
-    }
-  }
-  return std::nullopt;
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
@@ -199,8 +206,12 @@ void set_connection(CURL* curl, const HttpRequest& request, const std::string& p
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy_credentials->password.c_str());
   }
   set_server_credentials(curl, request.server_credentials);
+  // The engine's own connect limit would take in the TLS handshake too. The progress check
+  // holds the TCP connection to the connect limit and a handshake to the receive limit, so
+  // the engine's is only an outer bound that those reach first.
+  const auto outer_bound = request.connect_timeout + request.receive_timeout;
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::max<std::int64_t>(1, request.connect_timeout.count())));
+                   static_cast<long>(std::max<std::int64_t>(1, outer_bound.count())));
   const std::string& ca_file = platform_config().tls_ca_file;
   if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -211,7 +222,7 @@ void set_connection(CURL* curl, const HttpRequest& request, const std::string& p
   }
 }
 
-HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting) {
+HttpFailure failure_of(CURLcode code, const Progress& progress, LegPhase phase) {
   switch (code) {
     case CURLE_OK:
       return HttpFailure::none;
@@ -221,8 +232,9 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
       return HttpFailure::cannot_connect;
     case CURLE_OPERATION_TIMEDOUT:
       // The connect time limit leaves the server unreached, like a refusal.
-      return connecting ? HttpFailure::cannot_connect : HttpFailure::timeout;
+      return phase == LegPhase::connecting ? HttpFailure::cannot_connect : HttpFailure::timeout;
     case CURLE_ABORTED_BY_CALLBACK:
+      if (progress.connect_timed_out) return HttpFailure::cannot_connect;
       return progress.timed_out ? HttpFailure::timeout : HttpFailure::other;
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
@@ -240,7 +252,7 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
       return HttpFailure::bad_reply;
     case CURLE_UNSUPPORTED_PROTOCOL:
       // Once connected, only a reply that is not HTTP gives this.
-      return connecting ? HttpFailure::other : HttpFailure::bad_reply;
+      return phase == LegPhase::exchange ? HttpFailure::bad_reply : HttpFailure::other;
     default:
       return HttpFailure::other;
   }
@@ -249,10 +261,7 @@ HttpFailure failure_of(CURLcode code, const Progress& progress, bool connecting)
 }  // namespace
 
 struct CookieStore::State {
-  struct ShareDeleter {
-    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
-  };
-  std::unique_ptr<CURLSH, ShareDeleter> share;
+  CHandle<&curl_share_cleanup> share;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
@@ -366,7 +375,9 @@ Transfer::Transfer(const HttpRequest& request, bool stream)
       headers_(build_header_list(header_lines_)),
       easy_(curl_easy_init()),
       multi_(curl_multi_init()),
-      progress_{.send_limit = request.send_timeout, .receive_limit = request.receive_timeout} {
+      progress_{.connect_limit = request.connect_timeout,
+                .send_limit = request.send_timeout,
+                .receive_limit = request.receive_timeout} {
   if (!easy_ || !multi_) {
     result_.failure = HttpFailure::other;
     done_ = true;
@@ -452,8 +463,13 @@ void Transfer::end_of_head() {
     redirect_refused_ = true;
     return;
   }
+  const std::string target_url = percent_escape(next, EscapeBytes::unsendable);
+  // A body is never posted again to another origin than the one it was given for: the
+  // redirect is then the answer, as when redirects are not followed.
+  const bool reposts = (code == 307 || code == 308) && send_body_ && !request_.body.empty();
+  if (reposts && origin_of(target_url) != first_origin_) return;
   follows_ = true;
-  next_url_ = percent_escape(next, EscapeBytes::unsendable);
+  next_url_ = target_url;
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -475,15 +491,22 @@ int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_of
   auto* transfer = static_cast<Transfer*>(user);
   Progress& progress = transfer->progress_;
   const auto now = Clock::now();
+  const LegPhase phase = phase_of(transfer->easy_.get());
+  if (phase == LegPhase::connecting) {
+    progress.last_activity = now;
+    if (now - progress.leg_start <= progress.connect_limit) return 0;
+    progress.connect_timed_out = true;
+    return 1;
+  }
   // Time spent waiting for our own reader is no stall of the peer's.
-  if (downloaded != progress.downloaded || uploaded != progress.uploaded || transfer->paused_ ||
-      still_connecting(transfer->easy_.get())) {
+  if (downloaded != progress.downloaded || uploaded != progress.uploaded || transfer->paused_) {
     progress.downloaded = downloaded;
     progress.uploaded = uploaded;
     progress.last_activity = now;
     return 0;
   }
-  const bool sending = upload_total > 0 && uploaded < upload_total;
+  // A handshake waits for the peer's answer, and ends as a reply that never comes does.
+  const bool sending = phase == LegPhase::exchange && upload_total > 0 && uploaded < upload_total;
   const auto limit = sending ? progress.send_limit : progress.receive_limit;
   if (now - progress.last_activity <= limit) return 0;
   progress.timed_out = true;
@@ -505,12 +528,17 @@ void Transfer::start_next_leg() {
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   set_method_and_body(curl, method_, request_.body, send_body_);
   // Credentials go to the host they were given for, never to where it sends us.
-  if (origin_of(url_) != first_origin_) set_server_credentials(curl, std::nullopt);
+  const bool same_origin = origin_of(url_) == first_origin_;
+  set_server_credentials(curl, same_origin ? request_.server_credentials : std::nullopt);
+  HeaderList headers = build_header_list(
+      same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  headers_ = std::move(headers);
   follows_ = false;
   head_complete_ = false;
   stopped_at_head_ = false;
   progress_.downloaded = progress_.uploaded = 0;
-  progress_.last_activity = Clock::now();
+  progress_.leg_start = progress_.last_activity = Clock::now();
   curl_multi_add_handle(multi_.get(), curl);
 }
 
@@ -520,7 +548,7 @@ void Transfer::finish_leg(CURLcode code) {
     start_next_leg();
     return;
   }
-  result_.failure = failure_of(code, progress_, still_connecting(easy_.get()));
+  result_.failure = failure_of(code, progress_, phase_of(easy_.get()));
   if (result_.failure == HttpFailure::none && redirect_refused_) {
     result_.failure = HttpFailure::other;
   }

@@ -60,8 +60,10 @@ struct HttpRequest {
   std::optional<HttpCredentials> server_credentials{};
   std::optional<HttpCredentials> proxy_credentials{};
 
+  // How long the name lookup and the TCP connection may take.
   std::chrono::milliseconds connect_timeout{60'000};
-  // How long the sending, and then the receiving, may stall without a byte moving.
+  // How long the sending, and then the receiving, may stall without a byte moving; a TLS
+  // handshake, or a proxy's tunnel, counts as receiving.
   std::chrono::milliseconds send_timeout{30'000};
   std::chrono::milliseconds receive_timeout{30'000};
 
@@ -72,7 +74,7 @@ struct HttpRequest {
 enum class HttpFailure {
   none,
   cannot_connect,  // no connection (refused, unknown host, connect time limit)
-  timeout,         // connected, but sending or receiving stalled beyond its limit
+  timeout,         // connected, but a handshake, sending or receiving stalled beyond its limit
   cut_short,       // the connection ended before the response was complete
   tls,             // the TLS handshake or the certificate check failed
   bad_reply,       // the server answered with something the engine does not take as HTTP

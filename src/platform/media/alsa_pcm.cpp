@@ -4,7 +4,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <iostream>
@@ -12,6 +11,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "platform/ascii_text.h"
 
 namespace lilan::platform {
 namespace {
@@ -30,7 +31,7 @@ std::string reason_text(int error) {
   // ALSA gives ENOENT for a name it does not know as well as for a card that is missing.
   if (error == -ENOENT || error == -ENODEV) return "no such device";
   std::string text = snd_strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = ascii_lower(text[0]);
   return text;
 }
 

@@ -3,17 +3,14 @@
 
 #include <alsa/asoundlib.h>
 
-#include <memory>
 #include <string>
 
+#include "platform/c_handle.h"
 #include "platform/media/wav_format.h"
 
 namespace lilan::platform {
 
-struct PcmCloser {
-  void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
-};
-using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+using PcmHandle = CHandle<&snd_pcm_close>;
 
 // The named device ("" is "default"), non-blocking, interleaved, exactly this format, with a
 // buffer of about latency_us in four periods. nullptr when it cannot be opened or refuses the

@@ -2,19 +2,16 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "platform/ascii_text.h"
 #include "platform/media/mp3_decoder.h"
 #include "platform/media/wav_decoder.h"
 
 namespace lilan::platform {
 
 std::unique_ptr<AudioDecoder> open_audio_decoder(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = ascii_lowercase(file.extension().string());
   if (extension != ".mp3" && extension != ".wav") return nullptr;
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return nullptr;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/c_handle.h"
 #include "platform/config.h"
 #include "platform/encoding_convert.h"
 #include "platform/media/audio_capture.h"
@@ -24,14 +25,8 @@ constexpr unsigned kDictationLatencyUs = 400'000;
 
 const std::filesystem::path kModelDir = LILAN_POCKETSPHINX_MODEL_DIR;
 
-struct ConfigCloser {
-  void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
-};
-struct DecoderCloser {
-  void operator()(ps_decoder_t* decoder) const { ps_free(decoder); }
-};
-using ConfigHandle = std::unique_ptr<cmd_ln_t, ConfigCloser>;
-using DecoderHandle = std::unique_ptr<ps_decoder_t, DecoderCloser>;
+using ConfigHandle = CHandle<&cmd_ln_free_r>;
+using DecoderHandle = CHandle<&ps_free>;
 
 bool model_installed() {
   std::error_code error;

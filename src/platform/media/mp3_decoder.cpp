@@ -2,16 +2,16 @@
 
 #include <mpg123.h>
 
+#include "platform/c_handle.h"
+
 namespace lilan::platform {
 namespace {
 
-struct Mpg123Closer {
-  void operator()(mpg123_handle* handle) const {
-    mpg123_close(handle);
-    mpg123_delete(handle);
-  }
-};
-using Mpg123Handle = std::unique_ptr<mpg123_handle, Mpg123Closer>;
+void close_and_delete(mpg123_handle* handle) {
+  mpg123_close(handle);
+  mpg123_delete(handle);
+}
+using Mpg123Handle = CHandle<&close_and_delete>;
 
 Mpg123Handle new_handle() {
   // A no-op in current libmpg123, required once by older ones.

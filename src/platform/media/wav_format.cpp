@@ -4,18 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/little_endian.h"
+
 namespace lilan::platform {
 namespace {
-
-void put(std::uint8_t* at, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t get(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
 
 bool is_id(std::span<const std::uint8_t> bytes, std::size_t at, const char* id) {
   return std::memcmp(bytes.data() + at, id, 4) == 0;
@@ -37,17 +29,17 @@ std::array<std::uint8_t, kWavHeaderSize> wav_header(const PcmFormat& format,
   const auto frame = static_cast<std::uint32_t>(format.bytes_per_frame());
   const auto rate = static_cast<std::uint32_t>(format.samples_per_second);
   std::memcpy(h, "RIFF", 4);
-  put(h + 4, 36 + data_bytes, 4);
+  write_le32(h + 4, 36 + data_bytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
-  put(h + 16, 16, 4);
-  put(h + 20, 1, 2);  // integer PCM
-  put(h + 22, static_cast<std::uint32_t>(format.channels), 2);
-  put(h + 24, rate, 4);
-  put(h + 28, rate * frame, 4);
-  put(h + 32, frame, 2);
-  put(h + 34, static_cast<std::uint32_t>(format.bits_per_sample), 2);
+  write_le32(h + 16, 16);
+  write_le16(h + 20, 1);  // integer PCM
+  write_le16(h + 22, static_cast<std::uint16_t>(format.channels));
+  write_le32(h + 24, rate);
+  write_le32(h + 28, rate * frame);
+  write_le16(h + 32, static_cast<std::uint16_t>(frame));
+  write_le16(h + 34, static_cast<std::uint16_t>(format.bits_per_sample));
   std::memcpy(h + 36, "data", 4);
-  put(h + 40, data_bytes, 4);
+  write_le32(h + 40, data_bytes);
   return header;
 }
 
@@ -55,13 +47,13 @@ std::optional<WavLayout> parse_wav(std::span<const std::uint8_t> head, std::uint
   if (head.size() < 12 || !is_id(head, 0, "RIFF") || !is_id(head, 8, "WAVE")) return std::nullopt;
   std::optional<PcmFormat> format;
   for (std::size_t at = 12; at + 8 <= head.size();) {
-    const std::uint32_t size = get(head, at + 4, 4);
+    const std::uint32_t size = read_le32(head.data() + at + 4);
     if (is_id(head, at, "fmt ")) {
       if (size < 16 || at + 24 > head.size()) return std::nullopt;
-      const std::uint32_t tag = get(head, at + 8, 2);
-      const PcmFormat found{static_cast<std::int32_t>(get(head, at + 10, 2)),
-                            static_cast<std::int32_t>(get(head, at + 12, 4)),
-                            static_cast<std::int32_t>(get(head, at + 22, 2))};
+      const std::uint32_t tag = read_le16(head.data() + at + 8);
+      const PcmFormat found{static_cast<std::int32_t>(read_le16(head.data() + at + 10)),
+                            static_cast<std::int32_t>(read_le32(head.data() + at + 12)),
+                            static_cast<std::int32_t>(read_le16(head.data() + at + 22))};
       // 1 is integer PCM; 0xFFFE (extensible) carries it too for these sample sizes.
       const bool pcm = tag == 1 || tag == 0xFFFE;
       if (!pcm || found.channels < 1 || found.channels > 8 || found.samples_per_second < 1000 ||

@@ -9,18 +9,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 
+#include "platform/c_handle.h"
+#include "platform/gbk_bytes.h"
 #include "platform/gbk_converter.h"
 
 namespace lilan::win32 {
 namespace {
 
-struct SetCloser {
-  void operator()(USet* set) const { uset_close(set); }
-};
-using SetPtr = std::unique_ptr<USet, SetCloser>;
+using platform::is_gbk_lead_byte;
+using platform::is_gbk_trail_byte;
+
+using SetPtr = platform::CHandle<&uset_close>;
 
 using platform::gbk_converter;
 
@@ -90,23 +91,13 @@ std::int32_t encode_utf8(std::u16string_view units, char* target, std::int32_t c
   return count;
 }
 
-bool is_gbk_lead(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x81 && byte <= 0xFE;
-}
-
-bool is_gbk_trail(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
-
 // Every character of code page 936 is one UTF-16 unit: a lead byte with a trail byte makes
 // one, and every other byte (a lone or broken lead byte included) makes one of its own. So the
 // size needs no decoding.
 std::int32_t count_gbk_units(std::string_view bytes) {
   std::int32_t units = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i, ++units) {
-    if (is_gbk_lead(bytes[i]) && i + 1 < bytes.size() && is_gbk_trail(bytes[i + 1])) ++i;
+    if (is_gbk_lead_byte(bytes[i]) && i + 1 < bytes.size() && is_gbk_trail_byte(bytes[i + 1])) ++i;
   }
   return units;
 }
@@ -115,9 +106,9 @@ std::int32_t count_gbk_units(std::string_view bytes) {
 // NUL that ends a text. Windows decodes it to "?", where the converter would give U+FFFD.
 std::size_t lead_ending_text(std::string_view bytes, std::size_t from) {
   for (std::size_t i = from; i < bytes.size(); ++i) {
-    if (!is_gbk_lead(bytes[i])) continue;
+    if (!is_gbk_lead_byte(bytes[i])) continue;
     if (i + 1 == bytes.size() || bytes[i + 1] == '\0') return i;
-    if (is_gbk_trail(bytes[i + 1])) ++i;
+    if (is_gbk_trail_byte(bytes[i + 1])) ++i;
   }
   return std::string_view::npos;
 }

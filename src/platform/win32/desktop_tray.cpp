@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/gbk_bytes.h"
 #include "platform/win32/code_pages.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/window_messages.h"
@@ -175,9 +176,7 @@ const QSystemTrayIcon* desktop_tray_icon(win32::HWND window, std::uint32_t id) {
 QString desktop_text(std::string_view gbk) {
   std::size_t whole = 0;  // the length of the whole characters at the start
   while (whole < gbk.size()) {
-    const bool lead = static_cast<unsigned char>(gbk[whole]) >= 0x81 &&
-                      static_cast<unsigned char>(gbk[whole]) <= 0xFE;
-    const std::size_t width = lead ? 2 : 1;
+    const std::size_t width = is_gbk_lead_byte(gbk[whole]) ? 2 : 1;
     if (whole + width > gbk.size()) break;
     whole += width;
   }

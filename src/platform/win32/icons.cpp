@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/little_endian.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/window_registry.h"
 
@@ -17,12 +18,6 @@ HandleTable<QImage>& icons() {
   return table;
 }
 
-std::uint32_t read_u32(const std::uint8_t* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-std::uint32_t read_u16(const std::uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
-
 bool is_png(const std::uint8_t* bits, std::uint32_t size) {
   static constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P',  'N',  'G',
                                                             '\r', '\n', 0x1A, '\n'};
@@ -34,17 +29,17 @@ bool is_png(const std::uint8_t* bits, std::uint32_t size) {
 // which keeps every pixel opaque and mixes a 32-bit image's alpha with the mask.
 QImage decode_dib(const std::uint8_t* bits, std::uint32_t size) {
   if (size < 40) return {};
-  const std::uint64_t header_size = read_u32(bits);
-  const auto width = static_cast<std::int32_t>(read_u32(bits + 4));
-  const auto double_height = static_cast<std::int32_t>(read_u32(bits + 8));
-  const std::uint32_t bit_count = read_u16(bits + 14);
-  const std::uint32_t colours_used = read_u32(bits + 32);
+  const std::uint64_t header_size = read_le32(bits);
+  const auto width = static_cast<std::int32_t>(read_le32(bits + 4));
+  const auto double_height = static_cast<std::int32_t>(read_le32(bits + 8));
+  const std::uint32_t bit_count = read_le16(bits + 14);
+  const std::uint32_t colours_used = read_le32(bits + 32);
   const bool known_depth =
       bit_count == 1 || bit_count == 4 || bit_count == 8 || bit_count == 24 || bit_count == 32;
   // Windows icons are at most 256 pixels wide; the limit keeps a bad header from asking for
   // a huge image.
   if (header_size < 40 || width <= 0 || width > 1024 || double_height < 2 || double_height > 2048 ||
-      read_u16(bits + 12) != 1 || !known_depth || read_u32(bits + 16) != 0) {  // BI_RGB only
+      read_le16(bits + 12) != 1 || !known_depth || read_le32(bits + 16) != 0) {  // BI_RGB only
     return {};
   }
   const std::int32_t height = double_height / 2;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/little_endian.h"
 #include "platform/win32/desktop_tray.h"
 
 namespace lilan::platform {
@@ -32,10 +33,7 @@ class RecordReader {
  public:
   explicit RecordReader(const win32::NOTIFYICONDATAA& bytes) : bytes_(bytes) {}
 
-  std::uint32_t number(std::size_t offset) const {
-    return bytes_[offset] | bytes_[offset + 1] << 8 | bytes_[offset + 2] << 16 |
-           static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-  }
+  std::uint32_t number(std::size_t offset) const { return read_le32(bytes_.data() + offset); }
 
   // Up to the first NUL, and never past the field.
   GbkText text(std::size_t offset, std::size_t size) const {

@@ -28,9 +28,12 @@ std::string decode(const ByteSet& bytes, const std::string& charset) {
 }
 
 struct CharsetCase {
+  const char* name;
   const char* charset;
   std::string bytes;
 };
+
+void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
 
 class StreamCharsets : public testing::TestWithParam<CharsetCase> {};
 
@@ -40,13 +43,15 @@ TEST_P(StreamCharsets, DecodeToTheSameText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, StreamCharsets,
-    testing::Values(CharsetCase{"utf-8", "\xE4\xB8\xAD\xE6\x96\x87 ok"},
-                    CharsetCase{"UTF8", "\xE4\xB8\xAD\xE6\x96\x87 ok"},
-                    CharsetCase{"utf-8", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87 ok"},
-                    CharsetCase{"GBK", "\xD6\xD0\xCE\xC4 ok"},
-                    CharsetCase{"GB2312", "\xD6\xD0\xCE\xC4 ok"},
-                    CharsetCase{"big5", "\xA4\xA4\xA4\xE5 ok"},
-                    CharsetCase{"utf-16le", std::string("\x2D\x4E\x87\x65 \0o\0k\0", 10)}));
+    testing::Values(CharsetCase{"utf-8", "utf-8", "\xE4\xB8\xAD\xE6\x96\x87 ok"},
+                    CharsetCase{"UTF8", "UTF8", "\xE4\xB8\xAD\xE6\x96\x87 ok"},
+                    CharsetCase{"utf-8 after a byte order mark", "utf-8",
+                                "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87 ok"},
+                    CharsetCase{"GBK", "GBK", "\xD6\xD0\xCE\xC4 ok"},
+                    CharsetCase{"GB2312", "GB2312", "\xD6\xD0\xCE\xC4 ok"},
+                    CharsetCase{"big5", "big5", "\xA4\xA4\xA4\xE5 ok"},
+                    CharsetCase{"utf-16le", "utf-16le",
+                                std::string("\x2D\x4E\x87\x65 \0o\0k\0", 10)}));
 
 // GB2312 pages use GBK's further characters: 癨 (B0 5C) and 丂 (81 40) come through whole.
 TEST(AdodbStream, Gb2312ReadsAsGbk) {

@@ -46,6 +46,8 @@ struct MatchCase {
   const char* expected;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.name; }
+
 class RegExpMatches : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(RegExpMatches, FindTheExpectedTexts) {
@@ -142,6 +144,8 @@ struct ReplaceCase {
   const char* replacement;
   const char* expected;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 
 class RegExpReplace : public testing::TestWithParam<ReplaceCase> {};
 

@@ -49,10 +49,13 @@ TEST_F(ScriptControlTest, EvalGivesTheLastExpressionAndKeepsItsVars) {
 }
 
 struct ValueCase {
+  const char* name;
   const char* script;
   Variant::Kind kind;
   const char* text;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
 
 class ScriptValues : public ScriptControlTest, public testing::WithParamInterface<ValueCase> {};
 
@@ -64,15 +67,18 @@ TEST_P(ScriptValues, ComeBackAsVariants) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ScriptValues,
-    testing::Values(
-        ValueCase{"'s'", Variant::Kind::String, "s"}, ValueCase{"30", Variant::Kind::Int32, "30"},
-        ValueCase{"-2147483649", Variant::Kind::Double, "-2147483649"},
-        ValueCase{"0.1 + 0.2", Variant::Kind::Double, "0.3"},
-        ValueCase{"true", Variant::Kind::Bool, "-1"}, ValueCase{"null", Variant::Kind::Null, ""},
-        ValueCase{"undefined", Variant::Kind::Empty, ""},
-        ValueCase{"({})", Variant::Kind::Object, "[object Object]"},
-        ValueCase{"[1, 'b']", Variant::Kind::Object, "1,b"},
-        ValueCase{"({toString: function () { throw 1; }})", Variant::Kind::Object, ""}));
+    testing::Values(ValueCase{"string", "'s'", Variant::Kind::String, "s"},
+                    ValueCase{"integer", "30", Variant::Kind::Int32, "30"},
+                    ValueCase{"integer beyond 32 bits", "-2147483649", Variant::Kind::Double,
+                              "-2147483649"},
+                    ValueCase{"fraction", "0.1 + 0.2", Variant::Kind::Double, "0.3"},
+                    ValueCase{"boolean", "true", Variant::Kind::Bool, "-1"},
+                    ValueCase{"null", "null", Variant::Kind::Null, ""},
+                    ValueCase{"undefined", "undefined", Variant::Kind::Empty, ""},
+                    ValueCase{"object", "({})", Variant::Kind::Object, "[object Object]"},
+                    ValueCase{"array", "[1, 'b']", Variant::Kind::Object, "1,b"},
+                    ValueCase{"object whose text throws", "({toString: function () { throw 1; }})",
+                              Variant::Kind::Object, ""}));
 
 TEST_F(ScriptControlTest, TextsRoundTripExactly) {
   const std::string text =

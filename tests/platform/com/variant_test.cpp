@@ -15,6 +15,8 @@ struct TextCase {
   std::string text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class VariantToText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(VariantToText, FollowsTheStandardConversion) {

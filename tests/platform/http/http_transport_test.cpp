@@ -1,14 +1,17 @@
 #include "platform/http/http_transport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 
 #include "platform/config.h"
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/socket_io.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::platform {
 namespace {
@@ -27,15 +30,6 @@ std::string read_all(BodyBuffer& body) {
 }
 
 RawReply ok_reply(const RawRequest&) { return {http_reply("HTTP/1.1 200 OK", "hello")}; }
-
-// Trusts the test CA for the life of one test.
-class TrustTestCa {
- public:
-  TrustTestCa() { guard_.config().tls_ca_file = LoopbackServer::certificate_file().string(); }
-
- private:
-  test::PlatformConfigGuard guard_;
-};
 
 TEST(HttpTransportTest, SendsTheCallersLinesAsWrittenAndOnlyHostAgentAndLength) {
   RawServer server(&ok_reply);
@@ -111,6 +105,10 @@ struct RedirectCase {
   bool body_kept;
 };
 
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+  *out << c.code << " " << c.sent_method << " -> " << c.followed_method;
+}
+
 class HttpTransportRedirectTest : public testing::TestWithParam<RedirectCase> {};
 
 TEST_P(HttpTransportRedirectTest, PostBecomesGetOn301To303Only) {
@@ -142,6 +140,87 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpTransportRedirectTest,
                                          RedirectCase{303, "POST", "GET", false},
                                          RedirectCase{307, "POST", "POST", true}));
 
+struct OriginCase {
+  std::string name;
+  int code;
+  std::string method;
+  bool same_origin;
+  // The method of the leg that follows; empty when the redirect is the answer.
+  std::string followed_method;
+};
+
+void PrintTo(const OriginCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpTransportOriginTest : public testing::TestWithParam<OriginCase> {};
+
+// On a leg to another origin the caller's Referer names only the first origin, its Cookie
+// lines, the store's cookies and the login details stay behind, and a body is not posted again.
+TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
+  const OriginCase& c = GetParam();
+  RawServer second(&ok_reply);
+  RawServer first([&](const RawRequest& request) {
+    if (request.request_line.find(" /to ") != std::string::npos) return ok_reply(request);
+    const std::string to =
+        c.same_origin ? "/to" : "http://localhost:" + std::to_string(second.port()) + "/to";
+    return RawReply{http_reply("HTTP/1.1 " + std::to_string(c.code) + " Moved", "the redirect",
+                               "Location: " + to + "\r\nSet-Cookie: engine=1\r\n")};
+  });
+  const std::string referer = first.url("/from?key=secret");
+  CookieStore cookies;
+  const bool posts = c.method == "POST";
+  HttpResult result =
+      perform_http_request({.method = c.method,
+                            .url = first.url("/from?key=secret"),
+                            .header_lines = {"Referer: " + referer, "Cookie: jar=1", "X-Kept: yes"},
+                            .body = posts ? ByteSet{'s', '=', '1'} : ByteSet{},
+                            .send_body = posts,
+                            .follow_redirects = true,
+                            .server_credentials = HttpCredentials{"u", "p"},
+                            .cookies = &cookies});
+
+  EXPECT_EQ(result.failure, HttpFailure::none);
+  std::vector<RawRequest> followed = first.requests();
+  ASSERT_FALSE(followed.empty());
+  followed.erase(followed.begin());
+  for (const RawRequest& request : second.requests()) followed.push_back(request);
+  if (c.followed_method.empty()) {
+    EXPECT_EQ(result.status_line, "HTTP/1.1 " + std::to_string(c.code) + " Moved");
+    EXPECT_EQ(read_all(result.body), "the redirect");
+    EXPECT_TRUE(followed.empty());
+    return;
+  }
+  EXPECT_EQ(read_all(result.body), "hello");
+  ASSERT_EQ(followed.size(), 1u);
+  const RawRequest& leg = followed[0];
+  EXPECT_EQ(leg.request_line, c.followed_method + " /to HTTP/1.1");
+  EXPECT_EQ(leg.header("X-Kept"), "yes");
+  EXPECT_EQ(leg.body, c.followed_method == "POST" ? "s=1" : "");
+  if (c.same_origin) {
+    EXPECT_EQ(leg.header("Referer"), referer);
+    EXPECT_THAT(leg.header_lines, testing::IsSupersetOf({"Cookie: jar=1", "Cookie: engine=1"}));
+    EXPECT_EQ(leg.header("Authorization"), "Basic dTpw");
+  } else {
+    EXPECT_EQ(leg.header("Referer"), first.url("/"));
+    EXPECT_EQ(leg.header_count("Cookie"), 0u);
+    EXPECT_EQ(leg.header_count("Authorization"), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, HttpTransportOriginTest,
+    testing::Values(OriginCase{"Post301SameOrigin", 301, "POST", true, "GET"},
+                    OriginCase{"Post301OtherOrigin", 301, "POST", false, "GET"},
+                    OriginCase{"Post302SameOrigin", 302, "POST", true, "GET"},
+                    OriginCase{"Post302OtherOrigin", 302, "POST", false, "GET"},
+                    OriginCase{"Post303SameOrigin", 303, "POST", true, "GET"},
+                    OriginCase{"Post303OtherOrigin", 303, "POST", false, "GET"},
+                    OriginCase{"Post307SameOrigin", 307, "POST", true, "POST"},
+                    OriginCase{"Post307OtherOrigin", 307, "POST", false, ""},
+                    OriginCase{"Post308SameOrigin", 308, "POST", true, "POST"},
+                    OriginCase{"Post308OtherOrigin", 308, "POST", false, ""},
+                    OriginCase{"Get307OtherOrigin", 307, "GET", false, "GET"}),
+    [](const testing::TestParamInfo<OriginCase>& info) { return info.param.name; });
+
 TEST(HttpTransportTest, WithoutFollowingTheRedirectIsTheResult) {
   LoopbackServer server;
   server.handle("/from", [](const httplib::Request&, httplib::Response& response) {
@@ -164,7 +243,7 @@ TEST(HttpTransportTest, StopsAfterTheMostRedirectsAllowed) {
 }
 
 TEST(HttpTransportTest, NeverFollowsHttpsToHttpWhenAsked) {
-  TrustTestCa trust;
+  test::TrustTestCa trust;
   LoopbackServer plain;
   LoopbackServer secure(LoopbackServer::Scheme::https);
   secure.handle("/from", [&](const httplib::Request&, httplib::Response& response) {
@@ -234,7 +313,7 @@ TEST(HttpTransportTest, HttpsVerifiesAgainstTheExtraCaFile) {
   });
   EXPECT_EQ(perform_http_request({.url = server.url()}).failure, HttpFailure::tls);
 
-  TrustTestCa trust;
+  test::TrustTestCa trust;
   HttpResult result = perform_http_request({.url = server.url()});
   EXPECT_EQ(result.failure, HttpFailure::none);
   EXPECT_EQ(read_all(result.body), "secret");
@@ -280,13 +359,54 @@ TEST(HttpTransportTest, AReplyThatNeverComesEndsAtTheReceiveLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+struct StallCase {
+  std::string name;
+  // Where the peer stops answering: the TCP connection or the TLS handshake.
+  bool in_handshake;
+  HttpFailure failure;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpTransportStallTest : public testing::TestWithParam<StallCase> {};
+
+// The connect limit holds the TCP connection alone: a handshake that stalls after it ends at
+// the receive limit, as a reply that never comes does, even for a request with a body to send.
+TEST_P(HttpTransportStallTest, EndsAtTheLimitOfWhereItStalled) {
+  const StallCase& c = GetParam();
+  const test::UnansweredPort unanswered;
+  RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
+  const std::string url = c.in_handshake
+                              ? "https://127.0.0.1:" + std::to_string(silent.port()) + "/"
+                              : "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/";
+  const auto start = std::chrono::steady_clock::now();
+  HttpResult result = perform_http_request({.method = "POST",
+                                            .url = url,
+                                            .body = ByteSet{'a'},
+                                            .send_body = true,
+                                            .connect_timeout = c.in_handshake ? 60s : 500ms,
+                                            .send_timeout = 60s,
+                                            .receive_timeout = c.in_handshake ? 500ms : 60s});
+  EXPECT_EQ(result.failure, c.failure);
+  EXPECT_FALSE(result.has_response());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, HttpTransportStallTest,
+    testing::Values(StallCase{"TcpConnection", false, HttpFailure::cannot_connect},
+                    StallCase{"TlsHandshake", true, HttpFailure::timeout}),
+    [](const testing::TestParamInfo<StallCase>& info) { return info.param.name; });
+
 TEST(HttpTransportTest, AHeaderArrivingByteByByteIsNoStall) {
   RawServer server([](const RawRequest& request) {
     RawReply reply = ok_reply(request);
-    reply.pace = 20ms;  // the reply takes well over a second, ten times the limit
+    // The reply takes several seconds, many times the limit; the limit stays far above the
+    // pace, so a busy machine that holds the server up a moment is no stall either.
+    reply.pace = 60ms;
     return reply;
   });
-  HttpResult result = perform_http_request({.url = server.url(), .receive_timeout = 100ms});
+  HttpResult result = perform_http_request({.url = server.url(), .receive_timeout = 600ms});
   EXPECT_EQ(result.failure, HttpFailure::none);
   EXPECT_EQ(read_all(result.body), "hello");
 }

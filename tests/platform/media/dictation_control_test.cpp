@@ -5,7 +5,6 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/media/recorder.h"
@@ -69,7 +68,9 @@ TEST_F(DictationTest, RaisesPhrasesForSpeechWhileTheRecorderRecordsIt) {
   const auto played = Clock::now();
   auto player = server_.play_into_mic(speech);
   ASSERT_EQ(player.wait(20s), 0);
-  std::this_thread::sleep_for(300ms);
+  // The capture hands its sound over a period late: 300 ms more (4800 bytes at 8000 Hz, 16 bits)
+  // holds the end of the speech.
+  ASSERT_TRUE(test::wait_until_grown([&] { return recorder.captured_bytes(); }, 4800, 10s));
   recorder.stop();
 
   EXPECT_TRUE(
@@ -83,7 +84,7 @@ TEST_F(DictationTest, RaisesPhrasesForSpeechWhileTheRecorderRecordsIt) {
   ASSERT_TRUE(recorder.save_wav(test::gbk("D:\\识别.mp3"), true));
   const auto reference = test::trimmed(test::read_wav_samples(server_.folder() / "speech-8k.wav"));
   const auto recording = test::read_wav_samples(server_.folder() / "drive" / "识别.mp3");
-  EXPECT_GE(test::best_correlation(reference, recording), 0.8);
+  EXPECT_GE(test::piecewise_correlation(reference, recording, 5), 0.8);
 }
 
 TEST_F(DictationTest, StartsOnlyTheEnglishRecogniserOnAKnownEngine) {

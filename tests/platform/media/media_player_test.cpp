@@ -7,8 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <thread>
 
+#include "platform/c_handle.h"
 #include "platform/win32/files.h"
 #include "support/audio_samples.h"
 #include "support/platform_config_guard.h"
@@ -22,16 +22,15 @@ using namespace std::chrono_literals;
 
 constexpr int kRate = 24000;
 
+void close_and_delete(mpg123_handle* handle) {
+  mpg123_close(handle);
+  mpg123_delete(handle);
+}
+
 // libmpg123's own decoding of the whole file, mono 16-bit, as the reference for what the
 // speaker must have received.
 test::Samples decode_mp3(const std::filesystem::path& file) {
-  struct Closer {
-    void operator()(mpg123_handle* h) const {
-      mpg123_close(h);
-      mpg123_delete(h);
-    }
-  };
-  std::unique_ptr<mpg123_handle, Closer> handle(mpg123_new(nullptr, nullptr));
+  const CHandle<&close_and_delete> handle(mpg123_new(nullptr, nullptr));
   mpg123_format_none(handle.get());
   mpg123_format(handle.get(), kRate, MPG123_MONO, MPG123_ENC_SIGNED_16);
   if (mpg123_open(handle.get(), file.c_str()) != MPG123_OK) return {};
@@ -68,7 +67,10 @@ class MediaPlayerTest : public ::testing::Test {
     // play returns at once, long before the file has been played.
     EXPECT_TRUE(player.playing());
     EXPECT_TRUE(test::wait_until([&] { return !player.playing(); }, 15s));
-    std::this_thread::sleep_for(200ms);
+    // The speaker's recording takes its sound in a little late: 200 ms more of it (16 bits)
+    // holds the end of the playback.
+    EXPECT_TRUE(test::wait_until_grown(
+        [this] { return std::filesystem::file_size(speaker_file()); }, kRate * 2 / 5, 10s));
     recording.stop();
     return test::read_raw_samples(speaker_file());
   }
@@ -89,7 +91,8 @@ TEST_F(MediaPlayerTest, SpeakerReceivesTheDecodedFile) {
     ASSERT_GT(c.reference.size(), static_cast<std::size_t>(kRate)) << c.path;
     MediaPlayer player;
     ASSERT_TRUE(player.open(c.path)) << c.path;
-    EXPECT_GE(test::best_correlation(test::trimmed(c.reference), play_and_record(player)), 0.8)
+    EXPECT_GE(test::piecewise_correlation(test::trimmed(c.reference), play_and_record(player), 5),
+              0.8)
         << c.path;
   }
 }
@@ -104,7 +107,7 @@ TEST_F(MediaPlayerTest, StopRewindsSoTheNextPlayStartsFromTheBeginning) {
   // The opening words are in the second playback only if it started from the beginning.
   const test::Samples sound = test::trimmed(reference_);
   const test::Samples opening(sound.begin(), sound.begin() + kRate * 7 / 10);
-  EXPECT_GE(test::best_correlation(opening, play_and_record(player)), 0.8);
+  EXPECT_GE(test::piecewise_correlation(opening, play_and_record(player), 5), 0.8);
 }
 
 TEST_F(MediaPlayerTest, FileThatIsNotAudioFailsToOpenAndPlaysNothing) {

@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "support/audio_samples.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
@@ -33,11 +33,6 @@ std::string expected_header(int channels, int rate, int bits, std::uint32_t data
   return "RIFF" + le(36 + data_bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(channels, 2) +
          le(rate, 4) + le(rate * frame, 4) + le(frame, 2) + le(bits, 2) + "data" +
          le(data_bytes, 4);
-}
-
-std::string read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class RecorderTest : public ::testing::Test {
@@ -77,19 +72,21 @@ TEST_F(RecorderTest, RecordingHoldsTheSpeechPlayedIntoTheMicrophone) {
   const auto started = Clock::now();
   ASSERT_TRUE(recorder.start());
   play_into_mic(wav);
-  std::this_thread::sleep_for(300ms);
+  // The capture hands its sound over a period late: 300 ms more (4800 bytes at 8000 Hz, 16 bits)
+  // holds the end of the speech.
+  ASSERT_TRUE(test::wait_until_grown([&] { return recorder.captured_bytes(); }, 4800, 10s));
   ASSERT_TRUE(recorder.stop());
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
 
-  const std::string file = read_bytes(recording_file());
+  const std::string file = test::read_file(recording_file());
   ASSERT_GE(file.size(), 44U);
   const auto data_bytes = static_cast<std::uint32_t>(file.size() - 44);
   EXPECT_EQ(file.substr(0, 44), expected_header(1, 8000, 16, data_bytes));
   EXPECT_NEAR(data_bytes / 16000.0, seconds, seconds * 0.1);
-  EXPECT_GE(
-      test::best_correlation(test::trimmed(reference_), test::read_wav_samples(recording_file())),
-      0.8);
+  EXPECT_GE(test::piecewise_correlation(test::trimmed(reference_),
+                                        test::read_wav_samples(recording_file()), 5),
+            0.8);
 }
 
 TEST_F(RecorderTest, StartWhileRecordingDropsTheEarlierAudio) {
@@ -98,7 +95,8 @@ TEST_F(RecorderTest, StartWhileRecordingDropsTheEarlierAudio) {
   ASSERT_TRUE(recorder.start());
   play_into_mic(wav);
   ASSERT_TRUE(recorder.start());
-  std::this_thread::sleep_for(500ms);
+  // Half a second of the new recording.
+  ASSERT_TRUE(test::wait_until([&] { return recorder.captured_bytes() >= 8000; }, 10s));
   recorder.stop();
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
   const auto samples = test::read_wav_samples(recording_file());
@@ -113,15 +111,15 @@ TEST_F(RecorderTest, FailedStartKeepsAndSavesThePreviousAudio) {
   play_into_mic(wav);
   recorder.stop();
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
-  const std::string first = read_bytes(recording_file());
+  const std::string first = test::read_file(recording_file());
 
   guard_.config().audio_input_device = "no-such-device";
   EXPECT_FALSE(recorder.start());
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
-  EXPECT_EQ(read_bytes(recording_file()), first);
-  EXPECT_GE(
-      test::best_correlation(test::trimmed(reference_), test::read_wav_samples(recording_file())),
-      0.8);
+  EXPECT_EQ(test::read_file(recording_file()), first);
+  EXPECT_GE(test::piecewise_correlation(test::trimmed(reference_),
+                                        test::read_wav_samples(recording_file()), 5),
+            0.8);
 }
 
 TEST_F(RecorderTest, RecorderThatNeverCapturedSavesAHeaderInTheFormatLastSet) {
@@ -140,7 +138,7 @@ TEST_F(RecorderTest, RecorderThatNeverCapturedSavesAHeaderInTheFormatLastSet) {
       ASSERT_TRUE(recorder.set_format((*c.format)[0], (*c.format)[1], (*c.format)[2]));
     }
     ASSERT_TRUE(recorder.save_wav(recording_path, true));
-    EXPECT_EQ(read_bytes(recording_file()),
+    EXPECT_EQ(test::read_file(recording_file()),
               expected_header(c.written[0], c.written[1], c.written[2], 0));
   }
   // A device that cannot open is not a capture: the header still follows the format set.
@@ -149,7 +147,7 @@ TEST_F(RecorderTest, RecorderThatNeverCapturedSavesAHeaderInTheFormatLastSet) {
   EXPECT_FALSE(recorder.start());
   ASSERT_TRUE(recorder.set_format(2, 22050, 16));
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
-  EXPECT_EQ(read_bytes(recording_file()), expected_header(2, 22050, 16, 0));
+  EXPECT_EQ(test::read_file(recording_file()), expected_header(2, 22050, 16, 0));
 }
 
 TEST_F(RecorderTest, SetFormatAcceptsOnlyTheListedFormats) {
@@ -167,7 +165,7 @@ TEST_F(RecorderTest, SetFormatAcceptsOnlyTheListedFormats) {
   }
   // A refused format leaves the one set before.
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
-  EXPECT_EQ(read_bytes(recording_file()), expected_header(2, 44100, 16, 0));
+  EXPECT_EQ(test::read_file(recording_file()), expected_header(2, 44100, 16, 0));
 }
 
 TEST_F(RecorderTest, RecordsEveryAcceptedShapeOfSample) {
@@ -178,7 +176,7 @@ TEST_F(RecorderTest, RecordsEveryAcceptedShapeOfSample) {
     std::this_thread::sleep_for(300ms);
     recorder.stop();
     ASSERT_TRUE(recorder.save_wav(recording_path, true));
-    const std::string file = read_bytes(recording_file());
+    const std::string file = test::read_file(recording_file());
     const auto data_bytes = static_cast<std::uint32_t>(file.size() - 44);
     EXPECT_EQ(file.substr(0, 44), expected_header(f[0], f[1], f[2], data_bytes));
     const double bytes_per_second = f[0] * f[1] * f[2] / 8.0;
@@ -202,16 +200,16 @@ TEST_F(RecorderTest, FailedSaveGivesFalseAndLeavesTheExistingFileWhole) {
   }
   EXPECT_FALSE(recorder.save_wav("C:\\x.wav", true));
   EXPECT_FALSE(recorder.save_wav("D:\\no such folder\\x.wav", true));
-  EXPECT_EQ(read_bytes(recording_file()), "previous recording");
+  EXPECT_EQ(test::read_file(recording_file()), "previous recording");
 }
 
 TEST_F(RecorderTest, SaveWithoutOverwriteKeepsAnExistingFile) {
   std::ofstream(recording_file()) << "previous recording";
   Recorder recorder;
   EXPECT_TRUE(recorder.save_wav(recording_path, false));
-  EXPECT_EQ(read_bytes(recording_file()), "previous recording");
+  EXPECT_EQ(test::read_file(recording_file()), "previous recording");
   EXPECT_TRUE(recorder.save_wav(test::gbk("D:\\新.wav"), false));
-  EXPECT_EQ(read_bytes(drive() / "新.wav"), expected_header(1, 8000, 16, 0));
+  EXPECT_EQ(test::read_file(drive() / "新.wav"), expected_header(1, 8000, 16, 0));
 }
 
 TEST_F(RecorderTest, CaptureStopsAddingAudioAtTheWavLimitAndRunsOn) {
@@ -223,7 +221,7 @@ TEST_F(RecorderTest, CaptureStopsAddingAudioAtTheWavLimitAndRunsOn) {
   EXPECT_EQ(recorder.captured_bytes(), 8000U);
   ASSERT_TRUE(recorder.save_wav(recording_path, true));
   recorder.stop();
-  const std::string file = read_bytes(recording_file());
+  const std::string file = test::read_file(recording_file());
   EXPECT_EQ(file.size(), 44U + 8000U);
   EXPECT_EQ(file.substr(0, 44), expected_header(1, 8000, 16, 8000));
   // A new start begins a new recording under the same limit.

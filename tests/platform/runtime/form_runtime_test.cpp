@@ -10,8 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "platform/win32/icons.h"
 #include "platform/win32/window_messages.h"
 #include "platform/win32/window_registry.h"
+#include "support/file_contents.h"
 #include "support/gbk.h"
 #include "support/qt_application.h"
 
@@ -282,8 +282,8 @@ TEST_F(FormRuntime, LabelVisibleAndVisibleAreOneState) {
 }
 
 ByteSet read_asset(const char* name) {
-  std::ifstream in(std::string(LILAN_ASSETS_DIR) + "/" + name, std::ios::binary);
-  return ByteSet(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = test::read_file(std::filesystem::path(LILAN_ASSETS_DIR) / name);
+  return ByteSet(bytes.begin(), bytes.end());
 }
 
 TEST_F(FormRuntime, PictureBoxPlaysAnAnimatedGifAndTheEmptyByteSetDropsIt) {

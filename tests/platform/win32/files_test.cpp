@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/bytes.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/gbk.h"
 #include "support/platform_config_guard.h"
@@ -17,11 +18,6 @@ namespace {
 
 using test::bytes_of;
 using test::gbk;
-
-std::string content_of(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -41,7 +37,7 @@ TEST_F(FilesTest, WritesReadsSizesAndDeletesByGbkName) {
   // 淺 is 9C 5C in GBK: its second byte is a backslash.
   const GbkText path = gbk("D:\\淺識別.mp3");
   ASSERT_TRUE(file_write_all(path, bytes_of(std::string("RIFF\0x", 6))));
-  EXPECT_EQ(content_of(dir_.path() / "淺識別.mp3"), std::string("RIFF\0x", 6));
+  EXPECT_EQ(test::read_file(dir_.path() / "淺識別.mp3"), std::string("RIFF\0x", 6));
   EXPECT_EQ(file_size(path), 6);
   EXPECT_EQ(file_read_all(path), bytes_of(std::string("RIFF\0x", 6)));
 
@@ -69,7 +65,7 @@ TEST_F(FilesTest, PathsThatMapNowhereBehaveLikeMissingFiles) {
   EXPECT_FALSE(file_write_all("C:\\present", bytes_of("y")));
   EXPECT_FALSE(file_write_all("D:\\..\\present", bytes_of("y")));
   EXPECT_FALSE(file_write_all("D:\\no folder\\file", bytes_of("y")));
-  EXPECT_EQ(content_of(dir_.path() / "present"), "x");
+  EXPECT_EQ(test::read_file(dir_.path() / "present"), "x");
 }
 
 TEST_F(FilesTest, FailedWriteLeavesThePreviousFileWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,10 +12,10 @@
 #include "platform/win32/code_pages.h"
 #include "platform/win32/wininet.h"  // the two families build side by side
 #include "support/loopback_server.h"
-#include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
 #include "support/socket_io.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::win32 {
 namespace {
@@ -153,6 +154,8 @@ struct Exchange {
   std::string headers{};
   std::string body{};
   std::int32_t timeout_ms = 5000;
+  // The resolve and connect limits, when they differ from timeout_ms.
+  std::optional<std::int32_t> connect_timeout_ms{};
   DWORD disabled = WINHTTP_DISABLE_COOKIES;
   std::vector<std::pair<DWORD, std::pair<std::string, std::string>>> credentials{};
 };
@@ -191,7 +194,8 @@ Outcome run(HINTERNET session, int port, const Exchange& e) {
   const HINTERNET request =
       WinHttpOpenRequest(connection, wide(e.verb).c_str(), wide(e.path).c_str(), nullptr, nullptr,
                          nullptr, e.secure ? WINHTTP_FLAG_SECURE : 0);
-  EXPECT_TRUE(WinHttpSetTimeouts(request, e.timeout_ms, e.timeout_ms, e.timeout_ms, e.timeout_ms));
+  const std::int32_t connect_ms = e.connect_timeout_ms.value_or(e.timeout_ms);
+  EXPECT_TRUE(WinHttpSetTimeouts(request, connect_ms, connect_ms, e.timeout_ms, e.timeout_ms));
   for (const auto& [target, user_password] : e.credentials) {
     EXPECT_TRUE(WinHttpSetCredentials(request, target, WINHTTP_AUTH_SCHEME_BASIC,
                                       wide(user_password.first).c_str(),
@@ -230,11 +234,7 @@ Outcome run_once(int port, const Exchange& e) {
 
 class WinHttpRequest : public testing::Test {
  protected:
-  void SetUp() override {
-    config_.config().tls_ca_file = LoopbackServer::certificate_file().string();
-  }
-
-  test::PlatformConfigGuard config_;
+  test::TrustTestCa config_;
 };
 
 TEST_F(WinHttpRequest, PostsOverHttpsWithTheHeadersAsAddedAndNoneOfItsOwn) {
@@ -351,6 +351,39 @@ TEST_F(WinHttpRequest, ASilentServerFailsTheReceiveWithinItsTimeLimit) {
   EXPECT_FALSE(out.received);
   EXPECT_LT(took, std::chrono::seconds(3));
 }
+
+struct SilentPeerCase {
+  std::string name;
+  bool secure;
+};
+
+void PrintTo(const SilentPeerCase& c, std::ostream* os) { *os << c.name; }
+
+class WinHttpSilentPeer : public WinHttpRequest,
+                          public testing::WithParamInterface<SilentPeerCase> {};
+
+// Over https a peer that accepts and never writes stalls the TLS handshake: it fails the
+// receive at the receive limit, as a silent reply does over http, though the resolve and
+// connect limits together allow a minute.
+TEST_P(WinHttpSilentPeer, FailsTheReceiveAtTheReceiveLimit) {
+  RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome out = run_once(silent.port(), {.verb = "POST",
+                                               .secure = GetParam().secure,
+                                               .body = "a=1",
+                                               .timeout_ms = 1000,
+                                               .connect_timeout_ms = 30'000});
+  EXPECT_TRUE(out.sent);
+  EXPECT_FALSE(out.received);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, WinHttpSilentPeer,
+                         testing::Values(SilentPeerCase{"Reply", false},
+                                         SilentPeerCase{"TlsHandshake", true}),
+                         [](const testing::TestParamInfo<SilentPeerCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(WinHttpRequest, ABodyCutShortFailsTheReadAfterItsBytes) {
   RawServer server([](const RawRequest&) {

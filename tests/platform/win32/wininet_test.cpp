@@ -12,6 +12,7 @@
 #include "support/platform_config_guard.h"
 #include "support/raw_proxy.h"
 #include "support/raw_server.h"
+#include "support/trust_test_ca.h"
 
 namespace lilan::win32 {
 namespace {
@@ -187,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "HTTP/1.1 200 OK\r\ncontent-LENGTH:  \t3 \r\n\r\nabc", true, 3},
         AnnouncedLengthCase{"none, body until the close",
                             "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc", false, 0},
-        AnnouncedLengthCase{"chunked",
-                            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
-                            false, 0},
+        AnnouncedLengthCase{
+            "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+            false, 0},
         AnnouncedLengthCase{"beyond 32 bits",
                             "HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\nabc", false, 0}));
 
@@ -296,6 +297,37 @@ TEST(WinInetTest, AReplyThatNeverComesEndsAtTheLoweredReceiveLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+struct SilentPeerCase {
+  std::string name;
+  DWORD flags;
+};
+
+void PrintTo(const SilentPeerCase& c, std::ostream* os) { *os << c.name; }
+
+class WinInetSilentPeerTest : public testing::TestWithParam<SilentPeerCase> {};
+
+// A peer that accepts and never writes stalls the reply over http and the TLS handshake over
+// https: either way the send fails at the receive limit, long before the connect limit.
+TEST_P(WinInetSilentPeerTest, EndsAtTheReceiveLimit) {
+  test::PlatformConfigGuard guard;
+  guard.config().wininet_connect_timeout = 60s;
+  guard.config().wininet_receive_timeout = 1s;
+  RawServer silent([](const RawRequest&) { return RawReply{.hang = true}; });
+  Handles h(silent.port(), "POST", "/", GetParam().flags);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(h.send("", "a=1"), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  EXPECT_EQ(h.read_body(), "");
+  EXPECT_EQ(h.raw_headers(), "(failed)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, WinInetSilentPeerTest,
+    testing::Values(SilentPeerCase{"Reply", kPlain},
+                    SilentPeerCase{"TlsHandshake", INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE |
+                                                       INTERNET_FLAG_SECURE}),
+    [](const testing::TestParamInfo<SilentPeerCase>& info) { return info.param.name; });
+
 TEST(WinInetTest, WinInetsOwnTimeLimitsAreTheDefaults) {
   const platform::PlatformConfig defaults;
   EXPECT_EQ(defaults.wininet_connect_timeout, 60s);
@@ -330,8 +362,7 @@ TEST(WinInetTest, SecureRequestsVerifyTheCertificate) {
   const DWORD secure = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE | INTERNET_FLAG_SECURE;
   EXPECT_EQ(Handles(server.port(), "GET", "/", secure).send(), 0);
 
-  test::PlatformConfigGuard guard;
-  guard.config().tls_ca_file = LoopbackServer::certificate_file().string();
+  const test::TrustTestCa trust;
   Handles h(server.port(), "GET", "/", secure);
   EXPECT_EQ(h.send(), 1);
   EXPECT_EQ(h.read_body(), "tls");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "loopback/child_process.h"
+#include "platform/c_handle.h"
 #include "stand_in_services/speech_synthesiser.h"
 
 namespace lilan::tools {
@@ -48,8 +49,7 @@ int err_no_of(const std::string& body) {
 // PCM samples that libmpg123 decodes from the bytes.
 std::size_t decoded_samples(const std::string& mp3) {
   int error = 0;
-  std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> decoder(mpg123_new(nullptr, &error),
-                                                                   mpg123_delete);
+  const platform::CHandle<&mpg123_delete> decoder(mpg123_new(nullptr, &error));
   if (!decoder || mpg123_open_feed(decoder.get()) != MPG123_OK) return 0;
   mpg123_feed(decoder.get(), reinterpret_cast<const unsigned char*>(mp3.data()), mp3.size());
   std::size_t bytes = 0;

@@ -60,8 +60,8 @@ void reserve_for_append(ByteSet& bytes, std::size_t more, std::uint64_t expected
   if (bytes.capacity() - bytes.size() >= more) return;
   ByteSet grown;
   // What rounding to huge pages added does not count toward the next step.
-  const std::size_t step = bytes.capacity() >= 2 * kHugePage ? huge_page_below(bytes.capacity())
-                                                              : bytes.capacity();
+  const std::size_t step =
+      bytes.capacity() >= 2 * kHugePage ? huge_page_below(bytes.capacity()) : bytes.capacity();
   const auto expected = static_cast<std::size_t>(std::min(expected_total, kLargestExpected));
   grown.reserve(
       huge_page_capacity(std::max({step * 4, bytes.size() + more, kFirstCapacity, expected})));

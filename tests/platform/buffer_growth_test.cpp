@@ -54,9 +54,9 @@ TEST(ReserveForAppend, AnAnnouncedTotalIsReservedAtOnceWithinALimit) {
     std::size_t at_least;
     std::size_t below;
   };
-  for (const Case& c : {Case{10 * kMiB, 10 * kMiB, 12 * kMiB},
-                        Case{std::uint64_t{1} << 40, 256 * kMiB, 258 * kMiB},
-                        Case{100, 64 * 1024, 64 * 1024 + 1}}) {
+  for (const Case& c :
+       {Case{10 * kMiB, 10 * kMiB, 12 * kMiB}, Case{std::uint64_t{1} << 40, 256 * kMiB, 258 * kMiB},
+        Case{100, 64 * 1024, 64 * 1024 + 1}}) {
     ByteSet bytes;
     reserve_for_append(bytes, 1024, c.announced);
     EXPECT_GE(bytes.capacity(), c.at_least) << c.announced;

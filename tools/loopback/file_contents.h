@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace lilan::tools {
 
@@ -15,10 +16,11 @@ inline std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Replaces whatever the file held with these bytes.
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+// Replaces whatever the file held with these bytes; false when they could not all be written.
+inline bool write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
 }
 
 }  // namespace lilan::tools

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "loopback/file_contents.h"
@@ -19,9 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  if (!write_file(file, text)) throw std::runtime_error("cannot write " + file.string());
 }
 
 // Each sink gets a silent low-latency input that never ends: a null sink with no input renders

@@ -1,28 +1,20 @@
 #include "stand_in_services/speech_synthesiser.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "loopback/child_process.h"
+#include "loopback/file_contents.h"
 #include "loopback/temp_dir.h"
 
 namespace lilan::tools {
 
 namespace {
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// What a program made; nothing when it left no file, or an empty one.
+std::optional<std::string> made_file(const std::filesystem::path& path) {
+  std::string bytes = read_file(path);
   if (bytes.empty()) return std::nullopt;
   return bytes;
-}
-
-bool write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
 }
 
 bool succeeded(const ProgramResult& result) { return result.exit_status == 0; }
@@ -43,13 +35,13 @@ std::optional<std::string> speak_to_wav(std::string_view text, const SpeakingSty
                              text))) {
     return std::nullopt;
   }
-  if (sample_rate == 0) return read_file(spoken);
+  if (sample_rate == 0) return made_file(spoken);
   const auto resampled = dir.path() / "resampled.wav";
   if (!succeeded(run_program({"sox", spoken.string(), "-r", std::to_string(sample_rate), "-c", "1",
                               "-b", "16", "-e", "signed-integer", resampled.string()}))) {
     return std::nullopt;
   }
-  return read_file(resampled);
+  return made_file(resampled);
 }
 
 std::optional<std::string> encode_mp3(std::string_view wav) {
@@ -60,7 +52,7 @@ std::optional<std::string> encode_mp3(std::string_view wav) {
       !succeeded(run_program({"sox", input.string(), "-t", "mp3", output.string()}))) {
     return std::nullopt;
   }
-  return read_file(output);
+  return made_file(output);
 }
 
 }  // namespace lilan::tools

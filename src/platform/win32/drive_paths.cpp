@@ -1,11 +1,15 @@
 #include "platform/win32/drive_paths.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/config.h"
 #include "platform/encoding_convert.h"
 
@@ -43,12 +47,29 @@ std::optional<std::vector<std::string>> path_components(std::string_view rest) {
 
 std::filesystem::path drive_d_folder() {
   const std::string& configured = platform_config().drive_d_directory;
-  if (!configured.empty()) return configured;
-  // The default folder is ours to make; a configured one must exist, like a real drive.
-  std::filesystem::path folder = default_data_folder();
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  std::filesystem::path folder =
+      configured.empty() ? default_data_folder() : std::filesystem::path(configured);
+  // "/a/b/" names the folder "/a/b", which is what the files mapped into it have as parent.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  // Made when first used, parents too, whether configured or not: a recording that is not
+  // saved would otherwise go unnoticed while the turn runs on.
+  std::error_code error;
+  if (!std::filesystem::create_directories(folder, error) && error) {
+    report_unusable_drive_folder(folder, "cannot be created", error);
+  }
   return folder;
+}
+
+void report_unusable_drive_folder(const std::filesystem::path& folder, std::string_view what,
+                                  std::error_code error) {
+  static std::mutex mutex;
+  static std::set<std::filesystem::path> reported;
+  const std::lock_guard lock(mutex);
+  if (!reported.insert(folder).second) return;
+  std::string reason = error.message();
+  if (!reason.empty()) reason[0] = ascii_lower(reason[0]);
+  std::cerr << "drive_d_directory \"" << folder.string() << "\" " << what << " (" << reason
+            << ")\n";
 }
 
 std::optional<std::filesystem::path> map_drive_path(const GbkText& path) {

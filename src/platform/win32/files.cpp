@@ -47,6 +47,14 @@ bool is_plain_file(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// The folder behind drive D: is a setting the user may have got wrong: say so, once.
+void report_if_drive_folder(const std::filesystem::path& folder, int error) {
+  if (folder == drive_d_folder()) {
+    report_unusable_drive_folder(folder, "cannot be written",
+                                 std::error_code(error, std::generic_category()));
+  }
+}
+
 }  // namespace
 
 std::int32_t file_size(const GbkText& path) {
@@ -88,7 +96,11 @@ bool write_file_replacing(const std::filesystem::path& target,
   if (std::filesystem::is_directory(target, error)) return false;
   std::filesystem::path temporary;
   FileDescriptor file(create_temporary_beside(target, &temporary));
-  if (file.get() < 0) return false;
+  if (file.get() < 0) {
+    const int error = errno;
+    report_if_drive_folder(target.parent_path(), error);
+    return false;
+  }
   bool written = true;
   for (const auto& piece : pieces) {
     if (!(written = write_fully(file.get(), piece))) break;

@@ -24,7 +24,8 @@ bool file_write_all(const GbkText& path, const ByteSet& bytes);
 
 // The same replacement for a file already mapped, from pieces written one after another (the
 // recorder saves its header and its captured blocks without first joining them). False, with
-// the temporary file removed and the target untouched, when any step fails.
+// the temporary file removed and the target untouched, when any step fails. A file that
+// cannot be made in the drive D: folder is reported once a run on standard error.
 bool write_file_replacing(const std::filesystem::path& target,
                           std::span<const std::span<const std::uint8_t>> pieces);
 

@@ -87,5 +87,69 @@ TEST_F(FilesTest, WriteOverAFolderFailsAndKeepsIt) {
   EXPECT_EQ(entries(), 1U);
 }
 
+// The folder behind drive D: as the settings name it, and what using it prints.
+struct DriveFolderCase {
+  const char* name;
+  // Below a fresh temporary folder that holds a regular file "file"; absolute when it starts
+  // with "/".
+  const char* folder;
+  bool usable;
+  const char* line;  // after `drive_d_directory "<folder>" `; empty when usable
+};
+
+void PrintTo(const DriveFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class DriveFolderTest : public ::testing::TestWithParam<DriveFolderCase> {
+ protected:
+  DriveFolderTest() { std::ofstream(dir_.path() / "file") << "x"; }
+
+  std::filesystem::path folder() const {
+    const std::string folder = GetParam().folder;
+    return folder.starts_with('/') ? std::filesystem::path(folder) : dir_.path() / folder;
+  }
+
+  test::TempDir dir_;
+  test::PlatformConfigGuard guard_;
+};
+
+TEST_P(DriveFolderTest, IsCreatedWhenFirstUsedOrNamedOnceARun) {
+  const DriveFolderCase& c = GetParam();
+  if (!c.usable && std::filesystem::path(c.folder).is_absolute() &&
+      !std::filesystem::is_directory(c.folder)) {
+    GTEST_SKIP() << c.folder << " is not a folder on this machine";
+  }
+  guard_.config().drive_d_directory = folder().string();
+  const GbkText recording = gbk("D:\\识别.mp3");
+
+  ::testing::internal::CaptureStderr();
+  const bool written = file_write_all(recording, bytes_of("RIFF"));
+  // Every later use of the drive, a second turn's among them, adds no line.
+  file_size(recording);
+  file_write_all("D:\\1041.mp3", bytes_of("ID3"));
+  win32::DeleteFileA("D:\\1041.mp3");
+  const std::string output = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(written, c.usable);
+  if (c.usable) {
+    EXPECT_EQ(test::read_file(folder() / "识别.mp3"), "RIFF");
+    EXPECT_EQ(output, "");
+  } else {
+    EXPECT_EQ(output,
+              "drive_d_directory \"" + folder().string() + "\" " + std::string(c.line) + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DriveFolderTest,
+    ::testing::Values(
+        DriveFolderCase{"Existing", ".", true, ""}, DriveFolderCase{"Missing", "missing", true, ""},
+        DriveFolderCase{"MissingWithParents", "a/b/c", true, ""},
+        DriveFolderCase{"TrailingSlash", "a/b/", true, ""},
+        DriveFolderCase{"UnderAFile", "file/sub", false, "cannot be created (not a directory)"},
+        DriveFolderCase{"IsAFile", "file", false, "cannot be created (not a directory)"},
+        // Not even root may make files at the top of sysfs.
+        DriveFolderCase{"NotWritable", "/sys", false, "cannot be written (permission denied)"}),
+    [](const ::testing::TestParamInfo<DriveFolderCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace lilan::platform

@@ -137,6 +137,21 @@ TEST_F(VoiceTurnTest, ATurnRecognisesTypesAsksSynthesisesPlaysAndLogs) {
   EXPECT_FALSE(shown(CTRL_LISTENING_LABEL, PROP_LABEL_VISIBLE));
 }
 
+TEST_F(VoiceTurnTest, AConfiguredDriveFolderThatIsMissingIsMadeAndHoldsTheTurnsFiles) {
+  const std::filesystem::path folder = on_drive_d("new/drive d");
+  platform_config().drive_d_directory = folder.string();
+
+  turn();
+
+  EXPECT_EQ(test::read_file(folder / "识别.mp3").substr(0, 4), "RIFF");
+  EXPECT_EQ(test::read_file(folder / "1041.mp3"), kAudio);
+  // The recognition service heard the saved recording, not an empty body.
+  const auto requests = speech.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[1].body.substr(0, 4), "RIFF");
+  EXPECT_EQ(text_of(CTRL_CHAT_LOG), gbk("我:hi\r\n阿砾:ok\r\n"));
+}
+
 TEST_F(VoiceTurnTest, TheChatLogGrowsByTwoLinesATurnAndNeverShowsTheAnswersFirstByte) {
   struct Case {
     std::string recognition_reply;  // UTF-8

@@ -1,7 +1,7 @@
 #include "app/typing_effect.h"
 
+#include "platform/events.h"
 #include "platform/runtime/controls.h"
-#include "platform/runtime/events.h"
 #include "text/text_ops.h"
 
 namespace lilan {

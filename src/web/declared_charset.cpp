@@ -1,7 +1,7 @@
 #include "web/declared_charset.h"
 
 #include "platform/com/com_bridge.h"
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 #include "platform/win32/com_init.h"
 #include "text/text_ops.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/buffer_growth.h"
+#include "platform/events.h"
 #include "platform/out_arg.h"
-#include "platform/runtime/events.h"
 #include "platform/win32/internet_handle.h"
 #include "platform/win32/winhttp.h"
 #include "script/regex_matcher.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/window_ids.h"
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 #include "platform/runtime/form_runtime.h"
 #include "support/qt_application.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/startup.h"
 #include "app/window_ids.h"
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 #include "platform/runtime/form_widgets.h"
 #include "support/qt_application.h"
 

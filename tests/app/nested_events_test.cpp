@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/typing_effect.h"
+#include "platform/events.h"
 #include "platform/runtime/controls.h"
-#include "platform/runtime/events.h"
 #include "platform/runtime/form_runtime.h"
 #include "platform/runtime/form_widgets.h"
 #include "support/qt_application.h"

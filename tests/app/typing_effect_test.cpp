@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/runtime/controls.h"
-#include "platform/runtime/events.h"
 #include "platform/runtime/form_runtime.h"
 #include "platform/runtime/form_widgets.h"
 #include "support/gbk.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win32/code_pages.h"
+#include "platform/gbk_utf16.h"
 #include "script/json_document.h"
 #include "script_test_support.h"
 

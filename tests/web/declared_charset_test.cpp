@@ -11,7 +11,7 @@
 
 #include "platform/com/com_bridge.h"
 #include "platform/com/com_registry.h"
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 #include "platform/win32/com_init.h"
 #include "support/bytes.h"
 #include "support/gbk.h"

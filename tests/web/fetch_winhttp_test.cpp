@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/config.h"
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 #include "support/gbk.h"
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"

@@ -10,7 +10,6 @@
 #include "platform/c_handle.h"
 #include "platform/com/variant.h"
 #include "platform/types.h"
-#include "platform/win32/code_pages.h"
 
 namespace lilan::platform {
 

@@ -12,7 +12,7 @@
 #include "platform/c_handle.h"
 #include "platform/com/duktape_text.h"
 #include "platform/com/variant.h"
-#include "platform/win32/code_pages.h"
+#include "platform/gbk_utf16.h"
 
 namespace lilan::platform {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ascii_text.h"
-#include "platform/win32/code_pages.h"
+#include "platform/gbk_utf16.h"
 
 namespace lilan::platform {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <set>
 
+#include "platform/events.h"
 #include "platform/fatal_error.h"
-#include "platform/runtime/events.h"
 #include "platform/runtime/form_widget.h"
 #include "platform/runtime/form_widgets.h"
 #include "platform/runtime/form_window.h"

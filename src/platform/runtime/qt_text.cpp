@@ -1,6 +1,6 @@
 #include "platform/runtime/qt_text.h"
 
-#include "platform/win32/code_pages.h"
+#include "platform/gbk_utf16.h"
 
 namespace lilan::platform {
 

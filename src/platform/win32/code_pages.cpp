@@ -10,16 +10,15 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/c_handle.h"
-#include "platform/gbk_bytes.h"
 #include "platform/gbk_converter.h"
+#include "platform/gbk_utf16.h"
 
 namespace lilan::win32 {
 namespace {
-
-using platform::is_gbk_lead_byte;
-using platform::is_gbk_trail_byte;
 
 using SetPtr = platform::CHandle<&uset_close>;
 
@@ -31,8 +30,9 @@ std::optional<std::uint32_t> supported_code_page(std::uint32_t code_page) {
   return std::nullopt;
 }
 
-// Each converter below counts when target is null and otherwise writes, giving -1 when the
-// capacity is too small; so a size query allocates nothing.
+// Each converter below, like the base's GBK ones (platform/gbk_utf16.h), counts when target is
+// null and otherwise writes, giving -1 when the capacity is too small; so a size query
+// allocates nothing.
 
 // A lead byte of a three- or four-byte sequence followed by a continuation byte that cannot
 // follow it, such as ED A0 (a surrogate) or F0 80 (an overlong form).
@@ -89,68 +89,6 @@ std::int32_t encode_utf8(std::u16string_view units, char* target, std::int32_t c
     }
   }
   return count;
-}
-
-// Every character of code page 936 is one UTF-16 unit: a lead byte with a trail byte makes
-// one, and every other byte (a lone or broken lead byte included) makes one of its own. So the
-// size needs no decoding.
-std::int32_t count_gbk_units(std::string_view bytes) {
-  std::int32_t units = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i, ++units) {
-    if (is_gbk_lead_byte(bytes[i]) && i + 1 < bytes.size() && is_gbk_trail_byte(bytes[i + 1])) ++i;
-  }
-  return units;
-}
-
-// The first lead byte from `from` on that ends its text: the last byte, or the one before the
-// NUL that ends a text. Windows decodes it to "?", where the converter would give U+FFFD.
-std::size_t lead_ending_text(std::string_view bytes, std::size_t from) {
-  for (std::size_t i = from; i < bytes.size(); ++i) {
-    if (!is_gbk_lead_byte(bytes[i])) continue;
-    if (i + 1 == bytes.size() || bytes[i + 1] == '\0') return i;
-    if (is_gbk_trail_byte(bytes[i + 1])) ++i;
-  }
-  return std::string_view::npos;
-}
-
-std::int32_t decode_gbk(std::string_view bytes, char16_t* target, std::int32_t capacity) {
-  if (target == nullptr) return count_gbk_units(bytes);
-  UConverter* converter = gbk_converter();
-  if (converter == nullptr) return -1;
-  UChar* out = target;
-  UChar* const end = target + capacity;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t lead = lead_ending_text(bytes, from);
-    const std::string_view part =
-        bytes.substr(from, lead == std::string_view::npos ? std::string_view::npos : lead - from);
-    UErrorCode error = U_ZERO_ERROR;
-    const char* in = part.data();
-    // The streaming call, unlike ICU's whole-string ones, adds no NUL that Windows would not
-    // write.
-    ucnv_toUnicode(converter, &out, end, &in, in + part.size(), nullptr, true, &error);
-    if (U_FAILURE(error)) return -1;
-    if (lead == std::string_view::npos) break;
-    if (out == end) return -1;
-    *out++ = u'?';
-    from = lead + 1;
-  }
-  return static_cast<std::int32_t>(out - target);
-}
-
-std::int32_t encode_gbk(std::u16string_view units, char* target, std::int32_t capacity) {
-  UConverter* converter = gbk_converter();
-  if (converter == nullptr) return -1;
-  UErrorCode error = U_ZERO_ERROR;
-  const auto length = static_cast<std::int32_t>(units.size());
-  if (target == nullptr) {
-    const std::int32_t size = ucnv_fromUChars(converter, nullptr, 0, units.data(), length, &error);
-    return error == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(error) ? size : -1;
-  }
-  const UChar* in = units.data();
-  char* out = target;
-  ucnv_fromUnicode(converter, &out, target + capacity, &in, in + length, nullptr, true, &error);
-  return U_FAILURE(error) ? -1 : static_cast<std::int32_t>(out - target);
 }
 
 // The characters GBK stores exactly, so composition only picks a character the code page has.
@@ -215,8 +153,9 @@ std::int32_t MultiByteToWideChar(std::uint32_t code_page, std::uint32_t /*flags*
                                            ? std::strlen(source) + 1
                                            : static_cast<std::size_t>(source_length));
   char16_t* const output = target_capacity == 0 ? nullptr : target;
-  return windows_result(*page == CP_UTF8 ? decode_utf8(bytes, output, target_capacity)
-                                         : decode_gbk(bytes, output, target_capacity));
+  return windows_result(*page == CP_UTF8
+                            ? decode_utf8(bytes, output, target_capacity)
+                            : platform::gbk_to_utf16_into(bytes, output, target_capacity));
 }
 
 std::int32_t WideCharToMultiByte(std::uint32_t code_page, std::uint32_t flags,
@@ -231,39 +170,10 @@ std::int32_t WideCharToMultiByte(std::uint32_t code_page, std::uint32_t flags,
   char* const output = target_capacity == 0 ? nullptr : target;
   if (*page == CP_UTF8) return windows_result(encode_utf8(units, output, target_capacity));
   if ((flags & WC_COMPOSITECHECK) != 0 && holds_combining_mark(units)) {
-    return windows_result(encode_gbk(compose_for_gbk(units), output, target_capacity));
+    return windows_result(
+        platform::utf16_to_gbk_into(compose_for_gbk(units), output, target_capacity));
   }
-  return windows_result(encode_gbk(units, output, target_capacity));
+  return windows_result(platform::utf16_to_gbk_into(units, output, target_capacity));
 }
 
 }  // namespace lilan::win32
-
-namespace lilan::platform {
-
-std::u16string gbk_to_utf16(std::string_view gbk) {
-  // The script texts that cross to the engine are mostly ASCII: widen a leading ASCII run
-  // directly and let the converter see only the rest.
-  const auto ascii = static_cast<std::size_t>(
-      std::find_if(gbk.begin(), gbk.end(),
-                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
-      gbk.begin());
-  // A GBK byte sequence never yields more units than it has bytes.
-  std::u16string units(gbk.size(), u'\0');
-  std::copy(gbk.begin(), gbk.begin() + static_cast<std::ptrdiff_t>(ascii), units.begin());
-  if (ascii == gbk.size()) return units;
-  const std::int32_t rest = win32::decode_gbk(gbk.substr(ascii), units.data() + ascii,
-                                              static_cast<std::int32_t>(units.size() - ascii));
-  if (rest < 0) return {};
-  units.resize(ascii + static_cast<std::size_t>(rest));
-  return units;
-}
-
-std::string utf16_to_gbk(std::u16string_view utf16) {
-  // At most two bytes for every unit: a surrogate pair becomes one "?".
-  std::string bytes(utf16.size() * 2, '\0');
-  bytes.resize(static_cast<std::size_t>(std::max(
-      win32::encode_gbk(utf16, bytes.data(), static_cast<std::int32_t>(bytes.size())), 0)));
-  return bytes;
-}
-
-}  // namespace lilan::platform

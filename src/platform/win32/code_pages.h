@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace lilan::win32 {
 
@@ -26,11 +24,3 @@ std::int32_t WideCharToMultiByte(std::uint32_t code_page, std::uint32_t flags,
                                  bool* used_default_char);
 
 }  // namespace lilan::win32
-
-namespace lilan::platform {
-
-// Whole-text conversions for the platform's own use (the COM bridge hands texts over as UTF-16).
-std::u16string gbk_to_utf16(std::string_view gbk);
-std::string utf16_to_gbk(std::u16string_view utf16);
-
-}  // namespace lilan::platform

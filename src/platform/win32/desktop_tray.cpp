@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gbk_bytes.h"
-#include "platform/win32/code_pages.h"
+#include "platform/gbk_utf16.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/window_messages.h"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/gbk_utf16.h"
 #include "platform/http/http_transport.h"
 #include "platform/http/percent_escape.h"
 #include "platform/http/proxy_list.h"

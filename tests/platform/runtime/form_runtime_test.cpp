@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/fatal_error.h"
 #include "platform/runtime/controls.h"
-#include "platform/runtime/events.h"
 #include "platform/runtime/form_widgets.h"
 #include "platform/runtime/media_controls.h"
 #include "platform/runtime/picture_box.h"

@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/encoding_convert.h"
-#include "support/bytes.h"
-
 namespace lilan::win32 {
 namespace {
 
@@ -166,25 +163,6 @@ TEST(CodePages, SizeQueriesMatchTheConversionsOnRandomBytes) {
                 back);
     }
   }
-}
-
-TEST(WholeTextConversions, RoundTripGbk) {
-  const std::string gbk = "A\xD6\xD0\x80";
-  EXPECT_EQ(platform::gbk_to_utf16(gbk), u"A\u4E2D\u20AC");
-  EXPECT_EQ(platform::utf16_to_gbk(u"A\u4E2D\u20AC"), gbk);
-  EXPECT_EQ(platform::gbk_to_utf16(""), u"");
-  EXPECT_EQ(platform::utf16_to_gbk(u""), "");
-  EXPECT_EQ(platform::utf16_to_gbk(u"\uAC00\U0001F600"), "??");
-}
-
-// The Windows conversions share the GBK table; a failed strict conversion must leave them
-// writing "?" for a character the code page lacks.
-TEST(EncodingConvert, LeavesTheWindowsConversionsTheirDefaultCharacter) {
-  bool succeeded = true;
-  platform::encoding_convert(test::bytes_of("\xEA\xB0\x80"), "UTF-8", "GBK", &succeeded);
-  ASSERT_FALSE(succeeded);
-  EXPECT_EQ(platform::utf16_to_gbk(u"a\uAC00b"), "a?b");
-  EXPECT_EQ(platform::gbk_to_utf16("\xD6\xD0\xD6"), u"\u4E2D?");
 }
 
 }  // namespace

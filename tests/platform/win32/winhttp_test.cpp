@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/config.h"
-#include "platform/win32/code_pages.h"
+#include "platform/gbk_utf16.h"
 #include "platform/win32/wininet.h"  // the two families build side by side
 #include "support/loopback_server.h"
 #include "support/raw_proxy.h"

@@ -1,4 +1,4 @@
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 
 #include <thread>
 
@@ -34,7 +34,9 @@ void delay_with_events(std::int32_t milliseconds) {
   }
 }
 
-void set_event_dispatcher(EventDispatcher dispatcher) { state().dispatcher = std::move(dispatcher); }
+void set_event_dispatcher(EventDispatcher dispatcher) {
+  state().dispatcher = std::move(dispatcher);
+}
 
 std::uint64_t process_events_count() { return state().count; }
 

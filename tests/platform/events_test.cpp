@@ -1,4 +1,4 @@
-#include "platform/runtime/events.h"
+#include "platform/events.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ TEST(ProcessEvents, CountsObservesAndDispatches) {
 
 TEST(DelayWithEvents, HandsTheWaitToTheDispatcher) {
   std::int32_t asked = 0;
-  set_event_dispatcher({.process_events = {}, .delay_with_events = [&](std::int32_t ms) { asked = ms; }});
+  set_event_dispatcher(
+      {.process_events = {}, .delay_with_events = [&](std::int32_t ms) { asked = ms; }});
   delay_with_events(100);
   EXPECT_EQ(asked, 100);
   set_event_dispatcher({});

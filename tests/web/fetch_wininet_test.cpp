@@ -278,6 +278,78 @@ TEST(FetchWinInetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
   EXPECT_EQ(location, "http://127.0.0.1:" + std::to_string(port));
 }
 
+// The routine's own repeat of a 301 goes only to the origin (scheme, host, port) of the URL
+// it was called with; a 301 naming another one is the answer, as WinInet leaves it.
+struct RepeatOriginCase {
+  const char* name;
+  // 301s to this server's own origin answered before the one under test.
+  int same_origin_301s;
+  // The Location of the 301 under test, from this server's port and the second server's.
+  std::string (*location)(const std::string& here, const std::string& there);
+  bool repeated;
+};
+
+void PrintTo(const RepeatOriginCase& c, std::ostream* out) { *out << c.name; }
+
+class FetchWinInetRepeatOriginTest : public testing::TestWithParam<RepeatOriginCase> {};
+
+TEST_P(FetchWinInetRepeatOriginTest, RepeatsOnlyAtTheSameOrigin) {
+  const RepeatOriginCase& c = GetParam();
+  RawServer second(replying(http_reply("HTTP/1.1 200 OK", "elsewhere")));
+  std::atomic<int> port = 0;
+  std::atomic<int> answers = 0;
+  auto location_under_test = [&] {
+    return c.location(std::to_string(port), std::to_string(second.port()));
+  };
+  RawServer first([&](const RawRequest&) {
+    const int answer = ++answers;
+    const std::string body = "answer " + std::to_string(answer);
+    if (answer > c.same_origin_301s + 1) return RawReply{http_reply("HTTP/1.1 200 OK", body)};
+    const std::string to = answer <= c.same_origin_301s ? "http://127.0.0.1:" + std::to_string(port)
+                                                        : location_under_test();
+    return RawReply{http_reply("HTTP/1.1 301 Moved Permanently", body, "Location: " + to + "\r\n")};
+  });
+  port = first.port();
+  GbkText headers, location;
+  const ByteSet body = fetch_wininet(
+      {.url = first.url("/p"), .headers = &headers, .location = &location, .no_redirect = 1});
+
+  EXPECT_TRUE(second.requests().empty());
+  const int requests_at_first = c.same_origin_301s + (c.repeated ? 2 : 1);
+  ASSERT_EQ(first.requests().size(), static_cast<std::size_t>(requests_at_first));
+  EXPECT_EQ(text_of(body), "answer " + std::to_string(requests_at_first));
+  if (!c.repeated) {
+    EXPECT_EQ(location, location_under_test());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, FetchWinInetRepeatOriginTest,
+    testing::Values(
+        RepeatOriginCase{
+            "AnotherHostOnThisPort", 0,
+            [](const std::string& here, const std::string&) { return "http://localhost:" + here; },
+            false},
+        RepeatOriginCase{"AnotherPort", 0,
+                         [](const std::string&, const std::string& there) {
+                           return "http://127.0.0.1:" + there + "/";
+                         },
+                         false},
+        // The routine repeats at most ten times, so its tenth answer is the last it repeats.
+        RepeatOriginCase{"AnotherOriginAfterNineRepeats", 9,
+                         [](const std::string&, const std::string& there) {
+                           return "http://localhost:" + there;
+                         },
+                         false},
+        // The origin is read as the connection reads it: neither the case of the scheme and
+        // host nor a path counts.
+        RepeatOriginCase{"ThisOriginInCapitals", 0,
+                         [](const std::string& here, const std::string&) {
+                           return "HTTP://127.0.0.1:" + here + "/x";
+                         },
+                         true}),
+    [](const testing::TestParamInfo<RepeatOriginCase>& info) { return info.param.name; });
+
 struct OversizedHeadersCase {
   const char* what;
   std::string extra_lines;

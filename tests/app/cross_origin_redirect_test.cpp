@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,11 +232,7 @@ std::vector<RedirectCase> all_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, CrossOriginRedirectTest, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<RedirectCase>& info) {
-                           std::ostringstream name;
-                           PrintTo(info.param, &name);
-                           return name.str();
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace lilan

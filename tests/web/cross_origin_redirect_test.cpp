@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,11 +100,7 @@ std::vector<RedirectCase> all_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, CrossOriginRedirectTest, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<RedirectCase>& info) {
-                           std::ostringstream name;
-                           PrintTo(info.param, &name);
-                           return name.str();
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace lilan

@@ -36,10 +36,25 @@ DWORD request_flags(std::string_view url, bool jar_given, std::int32_t no_redire
   return flags;
 }
 
-// WinInet refuses to follow an HTTPS request to plain HTTP, and the repeat must not go round
-// that: it carries this URL's query, which can hold a token, and its header text in the clear.
+// Where a URL's request goes: read by the routines that open the connection, so that a check
+// on it cannot disagree with the connection made.
+struct Origin {
+  bool secure;
+  GbkText host;
+  std::int32_t port;
+  bool operator==(const Origin&) const = default;
+};
+
+Origin origin_of(std::string_view url) {
+  return {is_https(url), url_host(url, false, false), url_port(url)};
+}
+
+// WinInet keeps credentials with their origin when it follows a redirect and refuses to follow
+// an HTTPS request to plain HTTP, and the repeat must not go round that: it carries this URL's
+// query, which can hold a token, the header text, whose Referer names the whole URL, and the
+// body. So it goes only to this URL's origin, which keeps it off plain HTTP as well.
 bool repeat_allowed(std::string_view url, std::string_view new_url) {
-  return !is_https(url) || is_https(new_url);
+  return origin_of(new_url) == origin_of(url);
 }
 
 // The Location value and the Set-Cookie items of the raw headers.
@@ -66,8 +81,9 @@ ByteSet fetch_wininet_repeating(const FetchWinInetArgs& args, int repeats) {
   const char* verb = method == METHOD_POST ? "POST" : "GET";
   const GbkText agent = choose_agent(*headers);
   const DWORD flags = request_flags(url, args.cookies != nullptr, args.no_redirect.value_or(0));
-  std::optional<WinInetHandles> opened = open_wininet_request(
-      agent, args.proxy, url_host(url, false, false), url_port(url), verb, url_path(url), flags);
+  const Origin origin = origin_of(url);
+  std::optional<WinInetHandles> opened =
+      open_wininet_request(agent, args.proxy, origin.host, origin.port, verb, url_path(url), flags);
   if (!opened) return {};
 
   complete_request_headers(*headers, url, args.cookies ? *args.cookies : GbkText());

@@ -1,5 +1,6 @@
 // The first WinInet module's request routine: one synchronous request, its body returned,
-// its headers, cookies and Location handed back, and a 301 Moved followed by itself.
+// its headers, cookies and Location handed back, and a 301 Moved to the same origin followed
+// by itself.
 #pragma once
 
 #include <string_view>

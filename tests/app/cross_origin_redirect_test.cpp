@@ -1,11 +1,11 @@
 // What the service clients send when their service redirects them: to the same origin the
 // request is followed as it was, while to another origin (localhost on another port) nothing
-// of the credentials, the token or the posted body goes along.
+// of the credentials, the token or the posted body goes along, whether the request stand-in
+// follows the redirect or leaves the 301 to the request routine.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,15 +98,47 @@ std::vector<std::string> secrets_carried(const RecordedRequest& request,
 // from an HTTPS service.
 enum class Landing { same_origin, other_origin, plain_http_elsewhere };
 
+// How the redirect is written: as a plain URL, with a byte that the request stand-in cannot
+// take in a URL (so it hands the 301 back to the routine), or as the last of a chain of
+// redirects on the first server that is one longer than the stand-in follows.
+enum class Route {
+  direct,
+  location_with_del,
+  location_with_tab,
+  location_with_backslash,
+  long_chain
+};
+
+// The stand-in follows 10 redirects and hands back the 11th.
+constexpr int kChainHops = 10;
+
 struct RedirectCase {
   const Client* client;
   int status;
   Landing landing;
+  Route route = Route::direct;
 };
 
 void PrintTo(const RedirectCase& c, std::ostream* os) {
   static constexpr const char* kLandings[] = {"SameOrigin", "OtherOrigin", "PlainHttpElsewhere"};
-  *os << c.client->name << "_" << c.status << "_" << kLandings[static_cast<int>(c.landing)];
+  static constexpr const char* kRoutes[] = {"", "_LocationWithDel", "_LocationWithTab",
+                                            "_LocationWithBackslash", "_AfterTenRedirects"};
+  *os << c.client->name << "_" << c.status << "_" << kLandings[static_cast<int>(c.landing)]
+      << kRoutes[static_cast<int>(c.route)];
+}
+
+// The Location value that leads to `origin` (scheme, host and port) as the route writes it.
+std::string location_to(const std::string& origin, Route route) {
+  switch (route) {
+    case Route::location_with_del:
+      return origin + "/landing\x7F";
+    case Route::location_with_tab:
+      return origin + "/\tlanding";
+    case Route::location_with_backslash:
+      return origin + "\\landing";
+    default:
+      return origin + "/landing";
+  }
 }
 
 class CrossOriginRedirectTest : public testing::TestWithParam<RedirectCase>,
@@ -122,16 +154,24 @@ TEST_P(CrossOriginRedirectTest, CredentialsAndBodiesStayWithTheirOrigin) {
   LoopbackServer& first = client.secure ? speech : chat;
   LoopbackServer second(second_secure ? LoopbackServer::Scheme::https
                                       : LoopbackServer::Scheme::http);
-  const std::string landing = c.landing == Landing::same_origin
-                                  ? first.url("/landing")
-                                  : std::string(second_secure ? "https" : "http") +
-                                        "://localhost:" + std::to_string(second.port()) +
-                                        "/landing";
-  first.handle(client.path, [&](const httplib::Request&, httplib::Response& response) {
-    response.status = c.status;
-    response.set_header("Location", landing);
-    response.set_content(client.reply_saying("stayed"), "text/plain");
-  });
+  const std::string landing = location_to(c.landing == Landing::same_origin
+                                              ? first.url("")
+                                              : std::string(second_secure ? "https" : "http") +
+                                                    "://localhost:" + std::to_string(second.port()),
+                                          c.route);
+  const int hops = c.route == Route::long_chain ? kChainHops : 0;
+  auto redirecting_to = [&](const std::string& location) {
+    return [&, location](const httplib::Request&, httplib::Response& response) {
+      response.status = c.status;
+      response.set_header("Location", location);
+      response.set_content(client.reply_saying("stayed"), "text/plain");
+    };
+  };
+  const auto hop = [](int n) { return "/hop" + std::to_string(n); };
+  first.handle(client.path, redirecting_to(hops == 0 ? landing : first.url(hop(1))));
+  for (int n = 1; n <= hops; ++n) {
+    first.handle(hop(n), redirecting_to(n == hops ? landing : first.url(hop(n + 1))));
+  }
   for (LoopbackServer* server : {&first, &second}) {
     server->handle("/landing", [&](const httplib::Request&, httplib::Response& response) {
       response.set_content(client.reply_saying("landed"), "text/plain");
@@ -153,12 +193,13 @@ TEST_P(CrossOriginRedirectTest, CredentialsAndBodiesStayWithTheirOrigin) {
     }
     return;
   }
-  ASSERT_EQ(at_first.size(), 1u);
+  ASSERT_EQ(at_first.size(), 1u + hops);
   const auto at_second = second.requests();
   if (c.landing == Landing::plain_http_elsewhere) {
     // Neither the request stand-in nor the routine's own repeat of a 301 goes down to HTTP.
     EXPECT_EQ(at_second.size(), 0u);
-  } else if (reposts) {
+  } else if (reposts || c.route != Route::direct) {
+    // The routine's own repeat of a 301 stays with its origin too: the 301 is the answer.
     EXPECT_EQ(result, "stayed");
     EXPECT_EQ(at_second.size(), 0u);
   } else {
@@ -182,16 +223,16 @@ std::vector<RedirectCase> all_cases() {
       }
       if (client.secure) cases.push_back({&client, status, Landing::plain_http_elsewhere});
     }
+    for (const Route route : {Route::location_with_del, Route::location_with_tab,
+                              Route::location_with_backslash, Route::long_chain}) {
+      cases.push_back({&client, 301, Landing::other_origin, route});
+    }
   }
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, CrossOriginRedirectTest, testing::ValuesIn(all_cases()),
-                         [](const testing::TestParamInfo<RedirectCase>& info) {
-                           std::ostringstream name;
-                           PrintTo(info.param, &name);
-                           return name.str();
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace lilan

@@ -165,12 +165,27 @@ TEST(FetchWinInetTest, LocationHoldsTheLocationValueOrTheWholeHeaderText) {
   EXPECT_EQ(location, "mine");
 }
 
+// A server whose first answer is `first_status_line` with a Location naming its own origin
+// without a path ("http://127.0.0.1:<port>") after `extra_lines`, and every later one a 200.
+class MovedToItself {
+ public:
+  explicit MovedToItself(std::string first_status_line = "HTTP/1.1 301 Moved Permanently",
+                         std::string extra_lines = "")
+      : server([this, first_status_line, extra_lines](const RawRequest&) {
+          if (answers++ > 0) return RawReply{http_reply("HTTP/1.1 200 OK", "repeat answer")};
+          return RawReply{http_reply(first_status_line, "first answer",
+                                     extra_lines + "Location: " + origin() + "\r\n")};
+        }) {}
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+
+  std::atomic<int> answers = 0;
+  RawServer server;
+};
+
 TEST(FetchWinInetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
-  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "moved body")));
-  const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
-  RawServer first(replying(
-      http_reply("HTTP/1.1 301 Moved Permanently", "old body", "Location: " + moved_to + "\r\n")));
-  const std::string url = first.url("/api?q=1");
+  MovedToItself moved;
+  const std::string url = moved.server.url("/api?q=1");
   GbkText headers, location, returned_headers;
   const ByteSet body = fetch_wininet({.url = url,
                                       .headers = &headers,
@@ -178,9 +193,9 @@ TEST(FetchWinInetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
                                       .no_redirect = 1,
                                       .returned_headers = &returned_headers});
 
-  EXPECT_EQ(text_of(body), "moved body");
-  ASSERT_EQ(target.requests().size(), 1u);
-  const RawRequest repeat = target.requests()[0];
+  EXPECT_EQ(text_of(body), "repeat answer");
+  ASSERT_EQ(moved.server.requests().size(), 2u);
+  const RawRequest repeat = moved.server.requests()[1];
   EXPECT_EQ(repeat.request_line, "GET /api?q=1 HTTP/1.1");
   EXPECT_EQ(repeat.header("Referer"), url);  // the header text as the first request left it
   EXPECT_TRUE(returned_headers.starts_with("HTTP/1.1 200 OK\r\n"));
@@ -188,13 +203,11 @@ TEST(FetchWinInetTest, A301MovedToAHostWithoutPathRepeatsWithThisPath) {
 }
 
 TEST(FetchWinInetTest, TheRepeatCarriesTheJarBeforeAndAfterTheMerge) {
-  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
-  RawServer first(replying(http_reply("HTTP/1.1 301 Moved Permanently", "",
-                                      "Set-Cookie: t=2; Path=/\r\nLocation: http://127.0.0.1:" +
-                                          std::to_string(target.port()) + "\r\n")));
+  MovedToItself moved("HTTP/1.1 301 Moved Permanently", "Set-Cookie: t=2; Path=/\r\n");
   GbkText jar = "s=1", headers;
-  fetch_wininet({.url = first.url("/p"), .cookies = &jar, .headers = &headers, .no_redirect = 1});
-  const RawRequest repeat = target.requests().at(0);
+  fetch_wininet(
+      {.url = moved.server.url("/p"), .cookies = &jar, .headers = &headers, .no_redirect = 1});
+  const RawRequest repeat = moved.server.requests().at(1);
   std::vector<std::string> cookie_lines;
   for (const std::string& line : repeat.header_lines) {
     if (line.starts_with("Cookie:")) cookie_lines.push_back(line);
@@ -208,29 +221,23 @@ const std::string kInjectingCookies =
     "Set-Cookie: a=1\rX-Injected: yes; Path=/\r\nSet-Cookie: c=3; Path=/\r\n";
 
 TEST(FetchWinInetTest, CookiesHoldingLineBreaksStayOutOfTheJarAndTheRepeat) {
-  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
-  RawServer first(replying(http_reply(
-      "HTTP/1.1 301 Moved Permanently", "",
-      kInjectingCookies + "Location: http://127.0.0.1:" + std::to_string(target.port()) + "\r\n")));
+  MovedToItself moved("HTTP/1.1 301 Moved Permanently", kInjectingCookies);
   GbkText jar = "s=1\r\nX-Injected: yes";
-  fetch_wininet({.url = first.url("/p"), .cookies = &jar, .no_redirect = 1});
+  fetch_wininet({.url = moved.server.url("/p"), .cookies = &jar, .no_redirect = 1});
 
-  const RawRequest request = first.requests().at(0);
+  const RawRequest request = moved.server.requests().at(0);
   EXPECT_EQ(request.header_count("X-Injected"), 0u);
   EXPECT_EQ(request.header("Cookie"), "s=1X-Injected: yes");
-  const RawRequest repeat = target.requests().at(0);
+  const RawRequest repeat = moved.server.requests().at(1);
   EXPECT_EQ(repeat.header_count("X-Injected"), 0u);
   EXPECT_EQ(repeat.header_count("Cookie"), 1u);
   EXPECT_EQ(repeat.header("Cookie"), "c=3; s=1X-Injected:yes");
 }
 
 TEST(FetchWinInetTest, AnOmittedHeaderTextStaysOmittedForTheRepeat) {
-  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "")));
-  const std::string moved_to = "http://127.0.0.1:" + std::to_string(target.port());
-  RawServer first(
-      replying(http_reply("HTTP/1.1 301 Moved Permanently", "", "Location: " + moved_to + "\r\n")));
-  fetch_wininet({.url = first.url("/p"), .no_redirect = 1});
-  EXPECT_EQ(target.requests().at(0).header("Referer"), moved_to + "/p");
+  MovedToItself moved;
+  fetch_wininet({.url = moved.server.url("/p"), .no_redirect = 1});
+  EXPECT_EQ(moved.server.requests().at(1).header("Referer"), moved.origin() + "/p");
 }
 
 struct NotRepeatedCase {
@@ -242,12 +249,10 @@ void PrintTo(const NotRepeatedCase& c, std::ostream* out) { *out << c.status_lin
 class FetchWinInetNotRepeatedTest : public testing::TestWithParam<NotRepeatedCase> {};
 
 TEST_P(FetchWinInetNotRepeatedTest, OnlyHttp11With301MovedRepeats) {
-  RawServer target(replying(http_reply("HTTP/1.1 200 OK", "elsewhere")));
-  const std::string location_line = "Location: " + target.url("") + "\r\n";
-  RawServer server(replying(http_reply(GetParam().status_line, "first", location_line)));
-  const ByteSet body = fetch_wininet({.url = server.url("/p"), .no_redirect = 1});
-  EXPECT_EQ(text_of(body), "first");
-  EXPECT_TRUE(target.requests().empty());
+  MovedToItself moved(GetParam().status_line);
+  const ByteSet body = fetch_wininet({.url = moved.server.url("/p"), .no_redirect = 1});
+  EXPECT_EQ(text_of(body), "first answer");
+  EXPECT_EQ(moved.server.requests().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(StatusLines, FetchWinInetNotRepeatedTest,
@@ -272,6 +277,78 @@ TEST(FetchWinInetTest, TheChainOf301RepeatsEndsAfterTenRepeats) {
   EXPECT_EQ(text_of(body), "answer 11");
   EXPECT_EQ(location, "http://127.0.0.1:" + std::to_string(port));
 }
+
+// The routine's own repeat of a 301 goes only to the origin (scheme, host, port) of the URL
+// it was called with; a 301 naming another one is the answer, as WinInet leaves it.
+struct RepeatOriginCase {
+  const char* name;
+  // 301s to this server's own origin answered before the one under test.
+  int same_origin_301s;
+  // The Location of the 301 under test, from this server's port and the second server's.
+  std::string (*location)(const std::string& here, const std::string& there);
+  bool repeated;
+};
+
+void PrintTo(const RepeatOriginCase& c, std::ostream* out) { *out << c.name; }
+
+class FetchWinInetRepeatOriginTest : public testing::TestWithParam<RepeatOriginCase> {};
+
+TEST_P(FetchWinInetRepeatOriginTest, RepeatsOnlyAtTheSameOrigin) {
+  const RepeatOriginCase& c = GetParam();
+  RawServer second(replying(http_reply("HTTP/1.1 200 OK", "elsewhere")));
+  std::atomic<int> port = 0;
+  std::atomic<int> answers = 0;
+  auto location_under_test = [&] {
+    return c.location(std::to_string(port), std::to_string(second.port()));
+  };
+  RawServer first([&](const RawRequest&) {
+    const int answer = ++answers;
+    const std::string body = "answer " + std::to_string(answer);
+    if (answer > c.same_origin_301s + 1) return RawReply{http_reply("HTTP/1.1 200 OK", body)};
+    const std::string to = answer <= c.same_origin_301s ? "http://127.0.0.1:" + std::to_string(port)
+                                                        : location_under_test();
+    return RawReply{http_reply("HTTP/1.1 301 Moved Permanently", body, "Location: " + to + "\r\n")};
+  });
+  port = first.port();
+  GbkText headers, location;
+  const ByteSet body = fetch_wininet(
+      {.url = first.url("/p"), .headers = &headers, .location = &location, .no_redirect = 1});
+
+  EXPECT_TRUE(second.requests().empty());
+  const int requests_at_first = c.same_origin_301s + (c.repeated ? 2 : 1);
+  ASSERT_EQ(first.requests().size(), static_cast<std::size_t>(requests_at_first));
+  EXPECT_EQ(text_of(body), "answer " + std::to_string(requests_at_first));
+  if (!c.repeated) {
+    EXPECT_EQ(location, location_under_test());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, FetchWinInetRepeatOriginTest,
+    testing::Values(
+        RepeatOriginCase{
+            "AnotherHostOnThisPort", 0,
+            [](const std::string& here, const std::string&) { return "http://localhost:" + here; },
+            false},
+        RepeatOriginCase{"AnotherPort", 0,
+                         [](const std::string&, const std::string& there) {
+                           return "http://127.0.0.1:" + there + "/";
+                         },
+                         false},
+        // The routine repeats at most ten times, so its tenth answer is the last it repeats.
+        RepeatOriginCase{"AnotherOriginAfterNineRepeats", 9,
+                         [](const std::string&, const std::string& there) {
+                           return "http://localhost:" + there;
+                         },
+                         false},
+        // The origin is read as the connection reads it: neither the case of the scheme and
+        // host nor a path counts.
+        RepeatOriginCase{"ThisOriginInCapitals", 0,
+                         [](const std::string& here, const std::string&) {
+                           return "HTTP://127.0.0.1:" + here + "/x";
+                         },
+                         true}),
+    [](const testing::TestParamInfo<RepeatOriginCase>& info) { return info.param.name; });
 
 struct OversizedHeadersCase {
   const char* what;

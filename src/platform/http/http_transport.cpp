@@ -162,14 +162,14 @@ std::string origin_of(const std::string& url) {
 }
 
 // The caller's lines as they go to another origin than the first URL's: a Referer names only
-// that origin, as browsers send it by default, and Cookie lines stay behind, as the engine
-// leaves them when it follows a redirect itself.
+// that origin, as browsers send it by default, and Cookie and Authorization lines stay behind,
+// as the engine leaves them when it follows a redirect itself.
 std::vector<std::string> lines_for_other_origin(const std::vector<std::string>& lines,
                                                 const std::string& first_origin) {
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
     const std::string_view name = header_name(line);
-    if (ascii_iequals(name, "Cookie")) continue;
+    if (ascii_iequals(name, "Cookie") || ascii_iequals(name, "Authorization")) continue;
     kept.push_back(ascii_iequals(name, "Referer")
                        ? line.substr(0, line.find(':')) + ": " + first_origin
                        : line);

@@ -147,14 +147,18 @@ struct OriginCase {
   bool same_origin;
   // The method of the leg that follows; empty when the redirect is the answer.
   std::string followed_method;
+  // The value of the caller's own Authorization line, given instead of login details; the
+  // line names it in lower case, as the engine matches names without case.
+  std::string callers_authorization{};
 };
 
 void PrintTo(const OriginCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpTransportOriginTest : public testing::TestWithParam<OriginCase> {};
 
-// On a leg to another origin the caller's Referer names only the first origin, its Cookie
-// lines, the store's cookies and the login details stay behind, and a body is not posted again.
+// On a leg to another origin the caller's Referer names only the first origin, its Cookie and
+// Authorization lines, the store's cookies and the login details stay behind, and a body is
+// not posted again.
 TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const OriginCase& c = GetParam();
   RawServer second(&ok_reply);
@@ -168,15 +172,18 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const std::string referer = first.url("/from?key=secret");
   CookieStore cookies;
   const bool posts = c.method == "POST";
-  HttpResult result =
-      perform_http_request({.method = c.method,
-                            .url = first.url("/from?key=secret"),
-                            .header_lines = {"Referer: " + referer, "Cookie: jar=1", "X-Kept: yes"},
-                            .body = posts ? ByteSet{'s', '=', '1'} : ByteSet{},
-                            .send_body = posts,
-                            .follow_redirects = true,
-                            .server_credentials = HttpCredentials{"u", "p"},
-                            .cookies = &cookies});
+  const bool logs_in = c.callers_authorization.empty();
+  std::vector<std::string> lines = {"Referer: " + referer, "Cookie: jar=1", "X-Kept: yes"};
+  if (!logs_in) lines.push_back("authorization: " + c.callers_authorization);
+  HttpResult result = perform_http_request(
+      {.method = c.method,
+       .url = first.url("/from?key=secret"),
+       .header_lines = lines,
+       .body = posts ? ByteSet{'s', '=', '1'} : ByteSet{},
+       .send_body = posts,
+       .follow_redirects = true,
+       .server_credentials = logs_in ? std::optional(HttpCredentials{"u", "p"}) : std::nullopt,
+       .cookies = &cookies});
 
   EXPECT_EQ(result.failure, HttpFailure::none);
   std::vector<RawRequest> followed = first.requests();
@@ -198,7 +205,7 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   if (c.same_origin) {
     EXPECT_EQ(leg.header("Referer"), referer);
     EXPECT_THAT(leg.header_lines, testing::IsSupersetOf({"Cookie: jar=1", "Cookie: engine=1"}));
-    EXPECT_EQ(leg.header("Authorization"), "Basic dTpw");
+    EXPECT_EQ(leg.header("Authorization"), logs_in ? "Basic dTpw" : c.callers_authorization);
   } else {
     EXPECT_EQ(leg.header("Referer"), first.url("/"));
     EXPECT_EQ(leg.header_count("Cookie"), 0u);
@@ -218,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OriginCase{"Post307OtherOrigin", 307, "POST", false, ""},
                     OriginCase{"Post308SameOrigin", 308, "POST", true, "POST"},
                     OriginCase{"Post308OtherOrigin", 308, "POST", false, ""},
-                    OriginCase{"Get307OtherOrigin", 307, "GET", false, "GET"}),
+                    OriginCase{"Get307OtherOrigin", 307, "GET", false, "GET"},
+                    OriginCase{"Get302SameOriginCallersAuthorization", 302, "GET", true, "GET",
+                               "Bearer caller-token"},
+                    OriginCase{"Get302OtherOriginCallersAuthorization", 302, "GET", false, "GET",
+                               "Bearer caller-token"}),
     [](const testing::TestParamInfo<OriginCase>& info) { return info.param.name; });
 
 TEST(HttpTransportTest, WithoutFollowingTheRedirectIsTheResult) {

@@ -45,6 +45,14 @@ SystemSettings default_system_settings() {
   return settings;
 }
 
+bool speech_service_configured(const SystemSettings& settings) {
+  return !settings.speech_client_id.empty();
+}
+
+bool chat_robot_configured(const SystemSettings& settings) {
+  return !settings.chat_robot_endpoint.empty();
+}
+
 SystemSettings& system_settings() {
   static SystemSettings settings = default_system_settings();
   return settings;

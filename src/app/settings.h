@@ -45,4 +45,10 @@ SystemSettings default_system_settings();
 // The one settings object of the program (window's thread only); tests set it directly.
 SystemSettings& system_settings();
 
+// A service counts as configured when the setting that only its user can supply is set: the
+// speech service's client id, the chat robot's address (it has no public default). Without it
+// every request to that service is bound to come back empty.
+bool speech_service_configured(const SystemSettings& settings);
+bool chat_robot_configured(const SystemSettings& settings);
+
 }  // namespace lilan

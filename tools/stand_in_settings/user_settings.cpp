@@ -33,7 +33,7 @@ std::string file_value(const SettingsKey& key) {
 
 bool user_settings_hold_credentials() {
   read_settings_file(settings_file_path());
-  return !system_settings().speech_client_id.empty();
+  return speech_service_configured(system_settings());
 }
 
 bool keep_user_settings(const std::filesystem::path& file) {

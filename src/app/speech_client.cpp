@@ -54,6 +54,12 @@ std::int32_t service_code(std::string_view reply) {
   return static_cast<std::int32_t>(code);
 }
 
+// The bytes of the GBK character at `at`: a lead byte takes the byte after it along.
+std::size_t character_length(std::string_view text, std::size_t at) {
+  const bool pair = platform::is_gbk_lead_byte(static_cast<unsigned char>(text[at]));
+  return pair && at + 1 < text.size() ? 2 : 1;
+}
+
 // The first candidate of the result list: from the start marker (ASCII case ignored) to its
 // closing quote mark, one trailing full-width comma dropped. The reply is GBK, whose second
 // bytes may look like a backslash, so it is walked character by character; escapes stay as
@@ -74,8 +80,9 @@ GbkText first_candidate(const GbkText& reply) {
       return sentence;
     }
     last_character = i;
-    const bool pair = platform::is_gbk_lead_byte(byte) || byte == '\\';
-    i += pair && i + 1 < reply.size() ? 2 : 1;
+    // An escape covers the whole character after it, which may be a double-byte one.
+    if (byte == '\\' && i + 1 < reply.size()) ++i;
+    i += character_length(reply, i);
   }
   return "";
 }

@@ -33,8 +33,8 @@ constexpr int kMaxProblemLines = 20;
 // A CR counts as a blank, so a line ending in CR CR LF keeps no CR in its value.
 std::string_view trim_blanks(std::string_view text) { return platform::trim_blanks(text, " \t\r"); }
 
-// Only a name made of the characters keys are made of is repeated in a report: a line such as
-// "CHAT_API_SECRET: abc=def" must not have its value printed as part of a key.
+// A name with other characters than keys have is not a key at all: a line such as
+// "CHAT_API_SECRET: abc=def" is a value gone astray.
 bool is_key_name(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -46,6 +46,77 @@ const SettingsKey* find_key(std::string_view name) {
     if (key.name == name) return &key;
   }
   return nullptr;
+}
+
+// Letters to insert, delete or replace to turn one name into the other, case aside.
+std::size_t edit_distance(std::string_view from, std::string_view to) {
+  std::vector<std::size_t> previous(to.size() + 1);
+  std::vector<std::size_t> current(to.size() + 1);
+  for (std::size_t j = 0; j <= to.size(); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= from.size(); ++i) {
+    current[0] = i;
+    for (std::size_t j = 1; j <= to.size(); ++j) {
+      const bool same = platform::ascii_lower(from[i - 1]) == platform::ascii_lower(to[j - 1]);
+      current[j] =
+          std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+    }
+    std::swap(previous, current);
+  }
+  return previous[to.size()];
+}
+
+// A name this short that begins a key could as well be the tail of a wrapped value.
+constexpr std::size_t kMinKeyPrefix = 4;
+constexpr std::size_t kMaxLettersOff = 2;
+
+// The key an unknown name is recognisably a misspelling of: one it begins, or one at most two
+// letters off, case aside (a key in the wrong case is surely meant as that key). Only such a
+// name is repeated in a report: a secret that wrapped onto a line of its own reads like a key
+// name too, and it is never this close to one. Of several, the nearest wins.
+const SettingsKey* resembled_key(std::string_view name) {
+  const SettingsKey* nearest = nullptr;
+  std::size_t nearest_distance = 0;
+  for (const SettingsKey& key : settings_keys()) {
+    std::optional<std::size_t> distance;
+    if (name.size() >= kMinKeyPrefix && name.size() <= key.name.size() &&
+        platform::ascii_iequals(name, key.name.substr(0, name.size()))) {
+      distance = key.name.size() - name.size();
+    } else if (std::max(name.size(), key.name.size()) - std::min(name.size(), key.name.size()) <=
+               kMaxLettersOff) {
+      const std::size_t letters_off = edit_distance(name, key.name);
+      if (letters_off <= kMaxLettersOff) distance = letters_off;
+    }
+    if (distance && (nearest == nullptr || *distance < nearest_distance)) {
+      nearest = &key;
+      nearest_distance = *distance;
+    }
+  }
+  return nearest;
+}
+
+// Says which key a line meant without repeating anything of the line that might be a value.
+std::string unknown_key_problem(std::string_view name) {
+  if (!is_key_name(name)) return "not a key name, ignored";
+  const SettingsKey* resembled = resembled_key(name);
+  if (resembled == nullptr) return "unknown key, ignored";
+  return "unknown key \"" + std::string(name) + "\", ignored (did you mean " +
+         std::string(resembled->name) + "?)";
+}
+
+bool is_utf8(std::string_view text) {
+  bool valid = false;
+  platform::encoding_convert(ByteSet(text.begin(), text.end()), "UTF-8", "UTF-8", &valid);
+  return valid;
+}
+
+// Some editors offer UTF-16 as "Unicode"; read as UTF-8 it would give a problem for every
+// line. Its byte-order mark gives it away, and so, without one, does the NUL beside the first
+// character, which in a settings file is ASCII.
+bool saved_as_utf16(std::string_view content) {
+  if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) return true;
+  if (content.size() < 2) return false;
+  const auto ascii = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
+  return (ascii(content[0]) && content[1] == '\0') || (content[0] == '\0' && ascii(content[1]));
 }
 
 std::optional<GbkText> utf8_to_gbk(std::string_view utf8) {
@@ -113,15 +184,22 @@ std::map<const SettingsKey*, std::string> parse_lines(std::string_view content,
     const std::string_view name = trim_blanks(line.substr(0, equals));
     const SettingsKey* key = find_key(name);
     if (key == nullptr) {
-      problem(is_key_name(name) ? "unknown key \"" + std::string(name) + "\", ignored"
-                                : std::string("not a key name, ignored"));
+      problem(unknown_key_problem(name));
       continue;
     }
     const std::string_view value = trim_blanks(line.substr(equals + 1));
-    auto stored =
-        value.find('\0') == std::string_view::npos ? stored_value(*key, value) : std::nullopt;
+    if (value.find('\0') != std::string_view::npos) {
+      problem("the value holds a NUL byte, ignored");
+      continue;
+    }
+    // A file saved as GBK, as some editors here still do, shows in any value beyond ASCII.
+    if (!is_utf8(value)) {
+      problem("not UTF-8 (save the file as UTF-8), ignored");
+      continue;
+    }
+    auto stored = stored_value(*key, value);
     if (!stored) {
-      problem("the value holds a NUL byte or text that GBK cannot hold, ignored");
+      problem("the value holds text that GBK cannot hold, ignored");
       continue;
     }
     values[key] = std::move(*stored);
@@ -202,7 +280,11 @@ std::vector<std::string> read_settings_file(const std::filesystem::path& path) {
   std::vector<std::string> problems;
   const std::string where = "settings file " + path.string();
   std::string problem;
-  const std::string content = read_content(path, &problem);
+  std::string content = read_content(path, &problem);
+  if (problem.empty() && saved_as_utf16(content)) {
+    problem = "saved as UTF-16, not UTF-8 (save it as UTF-8)";
+    content.clear();
+  }
   if (!problem.empty()) problems.push_back(where + ": " + problem + ", the defaults are used");
   const auto values = parse_lines(content, where, problems);
 
@@ -223,8 +305,11 @@ std::vector<std::string> read_settings_file(const std::filesystem::path& path) {
 void load_settings_file() {
   const std::filesystem::path path = settings_file_path();
   std::vector<std::string> problems = read_settings_file(path);
+  // Only a path that certainly names nothing is missing: one that cannot be looked at (a
+  // folder without search permission, a symlink loop) has had its line already.
   std::error_code error;
-  if (named_settings_file() && !std::filesystem::exists(path, error)) {
+  if (named_settings_file() &&
+      std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) {
     problems.push_back("settings file " + path.string() + ": not found, the defaults are used");
   }
   for (const std::string& problem : problems) std::cerr << problem << '\n';

@@ -13,11 +13,12 @@ namespace lilan {
 std::filesystem::path settings_file_path();
 
 // Sets every key of settings_keys() from the file, or to its default where the file does not
-// give it; a missing file gives every default, and so does a path that is not a regular file
-// or a file over 1 MiB, with one line saying so. The file is UTF-8 (as a desktop editor writes
-// it); the system's texts are converted to GBK. Returns one line per problem found, naming the
-// file and the line number but never a value, since the values include secrets; after 20 such
-// lines, one more says how many were not shown.
+// give it; a missing file gives every default, and so does a path that is not a regular file,
+// cannot be looked at, is over 1 MiB or holds UTF-16, with one line saying so. The file is
+// UTF-8 (as a desktop editor writes it); the system's texts are converted to GBK. Returns one
+// line per problem found, naming the file and the line number but never a value, since the
+// values include secrets: an unknown key is named only when it is plainly a misspelling of a
+// known one. After 20 such lines, one more says how many were not shown.
 std::vector<std::string> read_settings_file(const std::filesystem::path& path);
 
 // The start-up step: reads settings_file_path() and writes any problems to standard error,

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <iostream>
+
 #include "app/settings.h"
 #include "app/window_description.h"
 #include "app/window_ids.h"
@@ -31,6 +33,18 @@ void load_main_window() {
 void unload_main_window() {
   platform::unload_window(WINDOW_MAIN);
   destroy_global_tray_icon();
+}
+
+void report_unconfigured_services() {
+  const SystemSettings& settings = system_settings();
+  if (!speech_service_configured(settings)) {
+    std::cerr << "settings: SPEECH_CLIENT_ID is not set, so the speech service cannot be used "
+                 "(see Credentials in the README)\n";
+  }
+  if (!chat_robot_configured(settings)) {
+    std::cerr << "settings: CHAT_ROBOT_ENDPOINT is not set, so the chat robot cannot be used "
+                 "(see Credentials in the README)\n";
+  }
 }
 
 std::int32_t program_start() {

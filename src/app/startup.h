@@ -24,6 +24,11 @@ void load_main_window();
 // the tray icon.
 void unload_main_window();
 
+// Says on standard error, one line each, which service the settings leave unconfigured and
+// the setting it lacks: without it every turn would end in an empty answer and no word why.
+// The program calls it once the settings file is read; no value is ever printed.
+void report_unconfigured_services();
+
 // Loads the main window and runs the message loop until the window is gone. Always 0.
 std::int32_t program_start();
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -230,6 +232,69 @@ TEST_F(SettingsFileTest, PathThatIsNotASettingsFileGetsOneLineAndTheDefaults) {
   }
 }
 
+struct UnreadablePath {
+  const char* name;
+  bool needs_permissions;  // root searches any folder
+  std::function<std::filesystem::path(const std::filesystem::path& dir)> make;
+};
+
+void PrintTo(const UnreadablePath& row, std::ostream* out) { *out << row.name; }
+
+class SettingsPathThatCannotBeLookedAt : public SettingsFileTest,
+                                         public ::testing::WithParamInterface<UnreadablePath> {
+ protected:
+  // A folder a row locked is opened again, or the temporary folder could not be removed.
+  ~SettingsPathThatCannotBeLookedAt() override {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path(), ignored)) {
+      if (entry.is_directory(ignored)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+      }
+    }
+  }
+};
+
+// Such a path is neither missing nor a file; saying both would contradict itself.
+TEST_P(SettingsPathThatCannotBeLookedAt, GetsOneLineAndTheDefaults) {
+  if (GetParam().needs_permissions && ::geteuid() == 0) {
+    GTEST_SKIP() << "root searches a folder whatever its permissions";
+  }
+  const std::filesystem::path path = GetParam().make(dir_.path());
+  system_settings().chat_api_key = "changed";
+
+  const auto output = stderr_of_loading(path);
+
+  ASSERT_TRUE(output.has_value()) << "loading the settings blocked";
+  EXPECT_EQ(*output,
+            "settings file " + path.string() + ": cannot be read, the defaults are used\n");
+  EXPECT_EQ(system_settings().chat_api_key, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsPathThatCannotBeLookedAt,
+    ::testing::Values(UnreadablePath{"SymlinkLoop", false,
+                                     [](const std::filesystem::path& dir) {
+                                       std::filesystem::create_symlink(dir / "b.ini",
+                                                                       dir / "a.ini");
+                                       std::filesystem::create_symlink(dir / "a.ini",
+                                                                       dir / "b.ini");
+                                       return dir / "a.ini";
+                                     }},
+                      UnreadablePath{"NameTooLong", false,
+                                     [](const std::filesystem::path& dir) {
+                                       return dir / (std::string(300, 'x') + ".ini");
+                                     }},
+                      UnreadablePath{"InsideAFolderWithoutSearchPermission", true,
+                                     [](const std::filesystem::path& dir) {
+                                       const auto locked = dir / "locked";
+                                       std::filesystem::create_directory(locked);
+                                       std::ofstream(locked / "settings.ini") << "CHAT_API_KEY=k\n";
+                                       std::filesystem::permissions(
+                                           locked, std::filesystem::perms::owner_read);
+                                       return locked / "settings.ini";
+                                     }}),
+    ::testing::PrintToStringParamName());
+
 TEST_F(SettingsFileTest, FileOfExactly1MiBIsRead) {
   EXPECT_EQ(joined(read_settings_file(write(file_of_size(1024 * 1024)))), "");
   EXPECT_EQ(system_settings().chat_api_key, "big");
@@ -275,7 +340,7 @@ TEST_F(SettingsFileTest, BadLinesAreReportedByNumberWithoutTheirValues) {
       {"CHAT_API_SECRET: s3cr3t", "not a KEY = value line"},
       {"chat_api_secret = s3cr3t", "unknown key \"chat_api_secret\", ignored"},
       {"CHAT_API_SECRET: s3cr3t==", "not a key name, ignored"},
-      {"WELCOME_SITE_ADDRESS = \xFF\xFEs3cr3t", "GBK cannot hold"},
+      {"WELCOME_SITE_ADDRESS = \xFF\xFEs3cr3t", "not UTF-8"},
       {"WELCOME_SITE_ADDRESS = s3cr3t\xF0\x9F\x98\x80", "GBK cannot hold"},
       {std::string("tls_ca_file = s3cr3t\0x", 22), "NUL"},
   };
@@ -289,6 +354,105 @@ TEST_F(SettingsFileTest, BadLinesAreReportedByNumberWithoutTheirValues) {
     EXPECT_EQ(system_settings().chat_api_secret, "");
     EXPECT_EQ(system_settings().welcome_site_address, "");
     EXPECT_EQ(platform::platform_config().tls_ca_file, "");
+  }
+}
+
+struct UnknownKeyLine {
+  const char* line;
+  const char* problem;  // what follows "line 2: "
+};
+
+// A secret that wraps onto a line of its own reads like a key name, so a name is repeated only
+// when it is plainly a known key misspelt.
+TEST_F(SettingsFileTest, UnknownKeyIsNamedOnlyWhenItResemblesAKnownKey) {
+  const UnknownKeyLine cases[] = {
+      {"  Zm9vYmFyc2VjcmV0a2V5MTIz==", "unknown key, ignored"},
+      {"drive_d_dir = /srv/voice",
+       "unknown key \"drive_d_dir\", ignored (did you mean drive_d_directory?)"},
+      {"SPEECH_CLIENT = s3cr3t",
+       "unknown key \"SPEECH_CLIENT\", ignored (did you mean SPEECH_CLIENT_ID?)"},
+      {"tls_ = s3cr3t", "unknown key \"tls_\", ignored (did you mean tls_ca_file?)"},
+      {"tls = s3cr3t", "unknown key, ignored"},
+      {"SPEECH_CLIENT_lD = s3cr3t",
+       "unknown key \"SPEECH_CLIENT_lD\", ignored (did you mean SPEECH_CLIENT_ID?)"},
+      {"SPEECH_CLIENT_ID2 = s3cr3t",
+       "unknown key \"SPEECH_CLIENT_ID2\", ignored (did you mean SPEECH_CLIENT_ID?)"},
+      {"SPEECH_CLINT_lD = s3cr3t",
+       "unknown key \"SPEECH_CLINT_lD\", ignored (did you mean SPEECH_CLIENT_ID?)"},
+      {"chat_api_secret = s3cr3t",
+       "unknown key \"chat_api_secret\", ignored (did you mean CHAT_API_SECRET?)"},
+      {"Chat_Api_Secrt = s3cr3t",
+       "unknown key \"Chat_Api_Secrt\", ignored (did you mean CHAT_API_SECRET?)"},
+      {"CHAT_AP_SCRT = s3cr3t", "unknown key, ignored"},
+      {"s3cr3tCHAT_API_KEY = x", "unknown key, ignored"},
+      {"CHAT-API-KEY = s3cr3t", "not a key name, ignored"},
+      {"Zm9vYmFy+c2VjcmV0/a2V5MTIz==", "not a key name, ignored"},
+  };
+  const std::string where = "settings file " + (dir_.path() / "settings.ini").string();
+  for (const UnknownKeyLine& row : cases) {
+    SCOPED_TRACE(row.line);
+    const std::string content = "CHAT_API_KEY=good\n" + std::string(row.line) + "\n";
+
+    EXPECT_EQ(joined(read_settings_file(write(content))),
+              where + ", line 2: " + row.problem + "\n");
+    EXPECT_EQ(system_settings().chat_api_key, "good");
+    EXPECT_EQ(system_settings().speech_client_id, "");
+    EXPECT_EQ(system_settings().chat_api_secret, "");
+  }
+}
+
+// Text as an editor that offers "Unicode" saves it.
+std::string utf16(std::u16string_view text, std::endian order, bool byte_order_mark) {
+  std::string bytes;
+  const auto put = [&](char16_t unit) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += order == std::endian::little ? std::string{low, high} : std::string{high, low};
+  };
+  if (byte_order_mark) put(u'\uFEFF');
+  for (const char16_t unit : text) put(unit);
+  return bytes;
+}
+
+struct WronglyEncodedFile {
+  const char* name;
+  std::string content;
+  const char* problems;  // after "settings file PATH"
+  const char* chat_api_key;
+};
+
+TEST_F(SettingsFileTest, FileNotSavedAsUtf8IsToldToBeSavedAsUtf8) {
+  const std::u16string text = u"[General]\r\nCHAT_API_KEY = k\r\nWELCOME_SITE_ADDRESS = 砾岚\r\n";
+  const char* utf16_problem =
+      ": saved as UTF-16, not UTF-8 (save it as UTF-8), the defaults are used\n";
+  const WronglyEncodedFile cases[] = {
+      {"GBK",
+       "[General]\nWELCOME_SITE_ADDRESS = " + test::gbk("https://砾岚.例子/") +
+           "\ndrive_d_directory = " + test::gbk("/srv/砾岚") + "\nCHAT_API_KEY = k\n",
+       ", line 2: not UTF-8 (save the file as UTF-8), ignored\n"
+       ", line 3: not UTF-8 (save the file as UTF-8), ignored\n",
+       "k"},
+      {"UTF-16 LE with BOM", utf16(text, std::endian::little, true), utf16_problem, ""},
+      {"UTF-16 LE", utf16(text, std::endian::little, false), utf16_problem, ""},
+      {"UTF-16 BE with BOM", utf16(text, std::endian::big, true), utf16_problem, ""},
+      {"UTF-16 BE", utf16(text, std::endian::big, false), utf16_problem, ""},
+  };
+  for (const WronglyEncodedFile& row : cases) {
+    SCOPED_TRACE(row.name);
+    system_settings().chat_api_key = "changed";
+    const std::filesystem::path path = write(row.content);
+    const std::string where = "settings file " + path.string();
+
+    std::string expected;
+    for (std::string_view rest = row.problems; !rest.empty();) {
+      const auto end = rest.find('\n') + 1;
+      expected += where + std::string(rest.substr(0, end));
+      rest.remove_prefix(end);
+    }
+    EXPECT_EQ(joined(read_settings_file(path)), expected);
+    EXPECT_EQ(system_settings().chat_api_key, row.chat_api_key);
+    EXPECT_EQ(system_settings().welcome_site_address, "");
+    EXPECT_EQ(platform::platform_config().drive_d_directory, "");
   }
 }
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/file_contents.h"
@@ -86,6 +88,63 @@ TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) 
   EXPECT_EQ(program.wait(10s), std::optional<int>(255));
   const std::string error = test::read_file(home.path() / "err.txt");
   EXPECT_NE(error.find("运行时出错!载入启动窗口失败"), std::string::npos) << error;
+}
+
+struct ServiceSettings {
+  const char* name;
+  const char* file;
+  std::vector<std::string> lines;  // the start's lines about the services
+};
+
+// Every turn against an unconfigured service ends in an empty answer, so the start says which
+// setting is missing, and never a value. Without a display the program ends right after its
+// start, so the whole of what it said is known. The file is the one in the configuration
+// folder, where a user keeps it.
+TEST(ProgramStart, NamesTheSettingEachUnconfiguredServiceLacks) {
+  const std::string speech =
+      "settings: SPEECH_CLIENT_ID is not set, so the speech service cannot be used "
+      "(see Credentials in the README)";
+  const std::string chat =
+      "settings: CHAT_ROBOT_ENDPOINT is not set, so the chat robot cannot be used "
+      "(see Credentials in the README)";
+  const ServiceSettings cases[] = {
+      {"no file", nullptr, {speech, chat}},
+      {"secrets without the keys that configure",
+       "SPEECH_CLIENT_SECRET = s3cr3t\nCHAT_API_SECRET = s3cr3t\nSPEECH_CLIENT_ID =\n",
+       {speech, chat}},
+      {"speech only", "SPEECH_CLIENT_ID = s3cr3t-id\n", {chat}},
+      {"chat only", "CHAT_ROBOT_ENDPOINT = https://127.0.0.1:9/s3cr3t/api.php\n", {speech}},
+      {"both",
+       "SPEECH_CLIENT_ID = s3cr3t-id\nCHAT_ROBOT_ENDPOINT = https://127.0.0.1:9/s3cr3t/api.php\n",
+       {}},
+  };
+  for (const ServiceSettings& row : cases) {
+    SCOPED_TRACE(row.name);
+    test::TempDir home;
+    if (row.file != nullptr) {
+      fs::create_directory(home.path() / "lilan-voice");
+      std::ofstream(home.path() / "lilan-voice" / "settings.ini") << row.file;
+    }
+    test::ChildProcess program({LILAN_VOICE_BINARY},
+                               {.environment = {{"DISPLAY", ""},
+                                                {"WAYLAND_DISPLAY", ""},
+                                                {"QT_QPA_PLATFORM", ""},
+                                                {"LILAN_VOICE_SETTINGS", ""},
+                                                {"XDG_CONFIG_HOME", home.path().string()},
+                                                {"XDG_DATA_HOME", home.path().string()}},
+                                .output_file = {},
+                                .error_file = home.path() / "err.txt"});
+    ASSERT_EQ(program.wait(10s), std::optional<int>(255));
+
+    const std::string error = test::read_file(home.path() / "err.txt");
+    std::vector<std::string> said;
+    std::istringstream lines(error);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("settings")) said.push_back(line);
+    }
+    EXPECT_EQ(said, row.lines) << error;
+    EXPECT_EQ(error.find("s3cr3t"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

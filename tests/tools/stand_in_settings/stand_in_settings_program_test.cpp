@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                        test::write_file(file, "drive_d_dir = /elsewhere\n");
                        return file;
                      },
-                     ", line 1: unknown key \"drive_d_dir\", ignored"}),
+                     ", line 1: unknown key \"drive_d_dir\", ignored (did you mean "
+                     "drive_d_directory?)"}),
     [](const ::testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 
 TEST(StandInSettingsProgramTest, TellsWhetherTheFileHoldsCredentials) {

@@ -1,4 +1,4 @@
-#include "platform/win32/files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/drive_paths.h"
 #include "platform/file_descriptor.h"
-#include "platform/win32/drive_paths.h"
 
 namespace lilan::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/files.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
-// GBK to UTF-8 and back over 16 MiB of Chinese text; the target is 50 MiB/s each way.
+// GBK to UTF-8 and back over 16 MiB of Chinese text; the target is 50 MiB/s each way. Then the
+// search of a page's first KiB for the charset it declares, which picks the page's code page.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "web/code_page_wininet.h"
 #include "web/code_page_wininet_b.h"
+#include "web/declared_charset.h"
 
 namespace {
 
@@ -39,6 +41,32 @@ void BM_Utf8TextToGbk(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8.size()));
 }
 BENCHMARK(BM_Utf8TextToGbk)->Unit(benchmark::kMillisecond);
+
+std::string html_kib() {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<title>page</title>\n"
+      "<link rel=\"stylesheet\" href=\"/static/site.css\">\n";
+  while (html.size() < 900) {
+    html += "<script src=\"/static/part.js\" async></script>\n";
+  }
+  html += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
+  html.resize(1024, ' ');
+  return html;
+}
+
+void BM_CharsetSearch(benchmark::State& state) {
+  const std::string html = html_kib();
+  lilan::RegexMatcher matcher;
+  matcher.init();
+  for (auto _ : state) {
+    matcher.execute(lilan::GbkText(lilan::META_CHARSET_PATTERN), html);
+    benchmark::DoNotOptimize(matcher.submatch_text(1, 1));
+  }
+  if (matcher.submatch_text(1, 1) != "utf-8") {
+    state.SkipWithError("charset not found");
+  }
+}
+BENCHMARK(BM_CharsetSearch)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 }  // namespace
 

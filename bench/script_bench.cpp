@@ -1,14 +1,13 @@
-// The JSON document on the token road, one engine's memory, and the charset search.
+// The JSON document on the token road, one engine's memory, and runaway patterns.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdint>
 #include <string>
 
-#include "platform/win32/com_init.h"
+#include "platform/com_init.h"
 #include "script/json_document.h"
 #include "script/regex_matcher.h"
-#include "web/declared_charset.h"
 
 namespace lilan {
 namespace {
@@ -51,32 +50,6 @@ void BM_EngineMemory(benchmark::State& state) {
   state.counters["engine_KiB"] = static_cast<double>(held) / 1024.0;
 }
 BENCHMARK(BM_EngineMemory)->Unit(benchmark::kMicrosecond)->Iterations(20);
-
-std::string html_kib() {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"zh\">\n<head>\n<title>page</title>\n"
-      "<link rel=\"stylesheet\" href=\"/static/site.css\">\n";
-  while (html.size() < 900) {
-    html += "<script src=\"/static/part.js\" async></script>\n";
-  }
-  html += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
-  html.resize(1024, ' ');
-  return html;
-}
-
-void BM_CharsetSearch(benchmark::State& state) {
-  const std::string html = html_kib();
-  RegexMatcher matcher;
-  matcher.init();
-  for (auto _ : state) {
-    matcher.execute(GbkText(META_CHARSET_PATTERN), html);
-    benchmark::DoNotOptimize(matcher.submatch_text(1, 1));
-  }
-  if (matcher.submatch_text(1, 1) != "utf-8") {
-    state.SkipWithError("charset not found");
-  }
-}
-BENCHMARK(BM_CharsetSearch)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 // Times a runaway pattern over a text it almost matches; the search must fail, not match.
 void time_runaway_pattern(benchmark::State& state, const std::string& text,

@@ -24,7 +24,7 @@ constexpr std::array<SettingsKey, 13> kKeys{{
     {"CHAT_ROBOT_ENDPOINT", &SystemSettings::chat_robot_endpoint, "", "app: chat-robot client"},
     {"CHAT_API_KEY", &SystemSettings::chat_api_key, "", "app: chat-robot client"},
     {"CHAT_API_SECRET", &SystemSettings::chat_api_secret, "", "app: chat-robot client"},
-    {"drive_d_directory", &PlatformConfig::drive_d_directory, "", "platform/win32: drive paths"},
+    {"drive_d_directory", &PlatformConfig::drive_d_directory, "", "platform: drive paths"},
     {"audio_input_device", &PlatformConfig::audio_input_device, "", "platform/media: Recorder"},
     {"audio_output_device", &PlatformConfig::audio_output_device, "",
      "platform/media: MediaPlayer"},

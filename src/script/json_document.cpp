@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/com/com_bridge.h"
+#include "platform/com_init.h"
 #include "platform/gbk_bytes.h"
-#include "platform/win32/com_init.h"
 #include "script/json_prelude.h"
 #include "text/text_ops.h"
 #include "text/value_conversion.h"

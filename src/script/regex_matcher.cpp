@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/com/com_bridge.h"
-#include "platform/win32/com_init.h"
+#include "platform/com_init.h"
 #include "text/text_ops.h"
 #include "text/value_conversion.h"
 

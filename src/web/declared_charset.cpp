@@ -1,8 +1,8 @@
 #include "web/declared_charset.h"
 
 #include "platform/com/com_bridge.h"
+#include "platform/com_init.h"
 #include "platform/events.h"
-#include "platform/win32/com_init.h"
 #include "text/text_ops.h"
 
 namespace lilan {

@@ -23,6 +23,7 @@
 #include "platform/runtime/random.h"
 #include "service_test_support.h"
 #include "support/file_contents.h"
+#include "support/file_size_limit.h"
 #include "support/gbk.h"
 
 namespace lilan {
@@ -150,6 +151,27 @@ TEST_F(VoiceTurnTest, AConfiguredDriveFolderThatIsMissingIsMadeAndHoldsTheTurnsF
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[1].body.substr(0, 4), "RIFF");
   EXPECT_EQ(text_of(CTRL_CHAT_LOG), gbk("我:hi\r\n阿砾:ok\r\n"));
+}
+
+TEST_F(VoiceTurnTest, AnAnswerTheDriveCannotHoldIsNamedOnceAndTheTurnsGoOn) {
+  // A file size limit that the recording fits under and the answer does not, as a full drive
+  // would refuse it.
+  speech.handle("/text2audio", answering(kAudio + std::string(8192, '\x55'), "audio/mp3"));
+  testing::internal::CaptureStderr();
+  {
+    const test::FileSizeLimit limit(4096);
+    turn();
+    turn();
+  }
+  const std::string output = testing::internal::GetCapturedStderr();
+
+  const std::string line = "drive_d_directory \"" + platform_config().drive_d_directory +
+                           "\" cannot be written (file too large)\n";
+  EXPECT_THAT(output, testing::HasSubstr(line));
+  EXPECT_EQ(output.find("drive_d_directory"), output.rfind("drive_d_directory")) << output;
+  EXPECT_TRUE(std::filesystem::exists(on_drive_d("识别.mp3")));
+  EXPECT_FALSE(std::filesystem::exists(on_drive_d(std::to_string(reply_audio_number) + ".mp3")));
+  EXPECT_EQ(text_of(CTRL_CHAT_LOG), gbk("我:hi\r\n阿砾:ok\r\n我:hi\r\n阿砾:ok\r\n"));
 }
 
 TEST_F(VoiceTurnTest, TheChatLogGrowsByTwoLinesATurnAndNeverShowsTheAnswersFirstByte) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/win32/com_init.h"
+#include "platform/com_init.h"
 #include "script_test_support.h"
 #include "support/gbk.h"
 

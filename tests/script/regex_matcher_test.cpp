@@ -8,7 +8,6 @@
 
 #include "script_test_support.h"
 #include "support/gbk.h"
-#include "web/declared_charset.h"
 
 namespace lilan {
 namespace {
@@ -71,14 +70,6 @@ TEST_F(RegexMatcherTest, QuoteMarkerOnlyWhenAsked) {
   ASSERT_TRUE(matcher.execute(pattern, subject));
   EXPECT_EQ(matcher.pattern(), pattern);
   EXPECT_EQ(matcher.submatch_text(1, 1), "w");
-}
-
-TEST_F(RegexMatcherTest, FindsTheDeclaredCharset) {
-  ASSERT_TRUE(matcher.execute(GbkText(META_CHARSET_PATTERN),
-                              "<html><META http-equiv=\"Content-Type\" "
-                              "content=\"text/html; charset=gb2312\">"));
-  EXPECT_EQ(matcher.submatch_text(1, 1), "gb2312");
-  EXPECT_EQ(matcher.submatch_count(), 1);
 }
 
 struct PositionCase {

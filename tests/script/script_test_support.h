@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/com/com_registry.h"
-#include "platform/win32/com_init.h"
+#include "platform/com_init.h"
 #include "script/json_document.h"
 
 namespace lilan::test {

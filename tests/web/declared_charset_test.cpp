@@ -11,8 +11,8 @@
 
 #include "platform/com/com_bridge.h"
 #include "platform/com/com_registry.h"
+#include "platform/com_init.h"
 #include "platform/events.h"
-#include "platform/win32/com_init.h"
 #include "support/bytes.h"
 #include "support/gbk.h"
 #include "text/value_conversion.h"
@@ -68,6 +68,14 @@ TEST_F(DeclaredCharsetTest, DecodesUtf8) {
   EXPECT_EQ(decode(bytes_of(page("<meta charset=\"utf-8\">"))),
             gbk(page("<meta charset=\"utf-8\">")));
   EXPECT_EQ(streams.created, 1);
+}
+
+TEST_F(DeclaredCharsetTest, PatternCapturesTheCharsetName) {
+  ASSERT_TRUE(matcher.execute(GbkText(META_CHARSET_PATTERN),
+                              "<html><META http-equiv=\"Content-Type\" "
+                              "content=\"text/html; charset=gb2312\">"));
+  EXPECT_EQ(matcher.submatch_text(1, 1), "gb2312");
+  EXPECT_EQ(matcher.submatch_count(), 1);
 }
 
 TEST_F(DeclaredCharsetTest, UpperCaseTagAndNameWithoutQuote) {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/drive_paths.h"
 #include "platform/media/alsa_pcm.h"
 #include "platform/media/audio_decoder.h"
-#include "platform/win32/drive_paths.h"
 
 namespace lilan::platform {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/drive_paths.h"
+#include "platform/files.h"
 #include "platform/media/audio_capture.h"
 #include "platform/media/wav_format.h"
-#include "platform/win32/drive_paths.h"
-#include "platform/win32/files.h"
 
 namespace lilan::platform {
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/com_init.h"
 #include "platform/events.h"
 #include "platform/fatal_error.h"
 #include "platform/runtime/form_widget.h"
@@ -20,7 +21,6 @@
 #include "platform/runtime/program_icon.h"
 #include "platform/runtime/qt_text.h"
 #include "platform/runtime/skin_look.h"
-#include "platform/win32/com_init.h"
 
 namespace lilan::platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/c_handle.h"
-#include "platform/win32/files.h"
+#include "platform/files.h"
 #include "support/audio_samples.h"
 #include "support/platform_config_guard.h"
 #include "support/pulse_server.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/com_init.h"
+#include "platform/com_init.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,20 +10,24 @@
 #include <string>
 #include <system_error>
 
+#include "platform/drive_paths.h"
 #include "platform/file_descriptor.h"
-#include "platform/win32/drive_paths.h"
 
 namespace lilan::platform {
 namespace {
 
-bool write_fully(int fd, std::span<const std::uint8_t> bytes) {
+// 0 when every byte was written, otherwise the error that stopped it.
+int write_fully(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return errno;
+    // A regular file never takes nothing without an error; should one, the bytes are lost all
+    // the same.
+    if (written == 0) return EIO;
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
-  return true;
+  return 0;
 }
 
 // A new file beside the target, made with O_EXCL so that two writers never share one; the
@@ -47,7 +51,8 @@ bool is_plain_file(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-// The folder behind drive D: is a setting the user may have got wrong: say so, once.
+// The folder behind drive D: is a setting the user may have got wrong, or its disk may be full:
+// say so, once, or the recording or the answer would be lost without a word.
 void report_if_drive_folder(const std::filesystem::path& folder, int error) {
   if (folder == drive_d_folder()) {
     report_unusable_drive_folder(folder, "cannot be written",
@@ -92,22 +97,25 @@ bool file_write_all(const GbkText& path, const ByteSet& bytes) {
 
 bool write_file_replacing(const std::filesystem::path& target,
                           std::span<const std::span<const std::uint8_t>> pieces) {
-  std::error_code error;
-  if (std::filesystem::is_directory(target, error)) return false;
+  std::error_code status_error;
+  if (std::filesystem::is_directory(target, status_error)) return false;
   std::filesystem::path temporary;
   FileDescriptor file(create_temporary_beside(target, &temporary));
   if (file.get() < 0) {
-    const int error = errno;
-    report_if_drive_folder(target.parent_path(), error);
+    const int create_error = errno;
+    report_if_drive_folder(target.parent_path(), create_error);
     return false;
   }
-  bool written = true;
+  int failure = 0;
   for (const auto& piece : pieces) {
-    if (!(written = write_fully(file.get(), piece))) break;
+    if ((failure = write_fully(file.get(), piece)) != 0) break;
   }
-  written = file.close() && written;
-  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  // Close reports what a network or quota-bound file system only learns once the data leaves.
+  if (!file.close() && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure == 0) return true;
   ::unlink(temporary.c_str());
+  report_if_drive_folder(target.parent_path(), failure);
   return false;
 }
 

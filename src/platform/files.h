@@ -24,8 +24,9 @@ bool file_write_all(const GbkText& path, const ByteSet& bytes);
 
 // The same replacement for a file already mapped, from pieces written one after another (the
 // recorder saves its header and its captured blocks without first joining them). False, with
-// the temporary file removed and the target untouched, when any step fails. A file that
-// cannot be made in the drive D: folder is reported once a run on standard error.
+// the temporary file removed and the target untouched, when any step fails. A failure in the
+// drive D: folder (the file cannot be made, written, closed or renamed: a full disk, a quota,
+// a file-size limit, an I/O error) is reported on standard error, once a run for the folder.
 bool write_file_replacing(const std::filesystem::path& target,
                           std::span<const std::span<const std::uint8_t>> pieces);
 

@@ -1,4 +1,4 @@
-#include "platform/win32/com_init.h"
+#include "platform/com_init.h"
 
 namespace {
 thread_local std::int32_t com_count = 0;

@@ -1,4 +1,4 @@
-#include "platform/win32/drive_paths.h"
+#include "platform/drive_paths.h"
 
 #include <cstdlib>
 #include <iostream>

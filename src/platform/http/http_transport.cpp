@@ -13,6 +13,7 @@
 #include "platform/config.h"
 #include "platform/http/percent_escape.h"
 #include "platform/http/raw_headers.h"
+#include "platform/http/url_origin.h"
 
 namespace lilan::platform {
 
@@ -139,26 +140,6 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
                    static_cast<long>(credentials ? CURLAUTH_BASIC : CURLAUTH_NONE));
   curl_easy_setopt(curl, CURLOPT_USERNAME, credentials ? credentials->user.c_str() : nullptr);
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials ? credentials->password.c_str() : nullptr);
-}
-
-// The origin of an absolute URL as a Referer names it, "scheme://host[:port]/", lowered where
-// case does not count and without the scheme's own port; empty when the URL names none.
-std::string origin_of(const std::string& url) {
-  const CHandle<&curl_url_cleanup> parts(curl_url());
-  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  auto part = [&parts](CURLUPart which) {
-    char* text = nullptr;
-    std::string value;
-    if (curl_url_get(parts.get(), which, &text, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) value = text;
-    curl_free(text);
-    return value;
-  };
-  const std::string scheme = part(CURLUPART_SCHEME);
-  const std::string host = part(CURLUPART_HOST);
-  const std::string port = part(CURLUPART_PORT);
-  if (scheme.empty() || host.empty()) return {};
-  return ascii_lowercase(scheme) + "://" + ascii_lowercase(host) + (port.empty() ? "" : ":") +
-         port + "/";
 }
 
 // The caller's lines as they go to another origin than the first URL's: a Referer names only
@@ -337,7 +318,7 @@ class Transfer {
   HttpRequest request_;
   bool stream_;
   std::string url_;
-  std::string first_origin_;
+  UrlOrigin first_origin_;
   std::string method_;
   bool send_body_;
   std::string agent_;
@@ -366,7 +347,7 @@ Transfer::Transfer(const HttpRequest& request, bool stream)
     : request_(request),
       stream_(stream),
       url_(percent_escape(request.url, EscapeBytes::unsendable)),
-      first_origin_(origin_of(url_)),
+      first_origin_(url_origin(url_)),
       method_(request.method),
       send_body_(request.send_body),
       agent_(without_cr_lf(request.agent)),
@@ -467,7 +448,7 @@ void Transfer::end_of_head() {
   // A body is never posted again to another origin than the one it was given for: the
   // redirect is then the answer, as when redirects are not followed.
   const bool reposts = (code == 307 || code == 308) && send_body_ && !request_.body.empty();
-  if (reposts && origin_of(target_url) != first_origin_) return;
+  if (reposts && url_origin(target_url) != first_origin_) return;
   follows_ = true;
   next_url_ = target_url;
 }
@@ -528,10 +509,10 @@ void Transfer::start_next_leg() {
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   set_method_and_body(curl, method_, request_.body, send_body_);
   // Credentials go to the host they were given for, never to where it sends us.
-  const bool same_origin = origin_of(url_) == first_origin_;
+  const bool same_origin = url_origin(url_) == first_origin_;
   set_server_credentials(curl, same_origin ? request_.server_credentials : std::nullopt);
   HeaderList headers = build_header_list(
-      same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_));
+      same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_.text));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   headers_ = std::move(headers);
   follows_ = false;

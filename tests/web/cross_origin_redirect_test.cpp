@@ -1,10 +1,11 @@
 // What the request routines send when the request stand-in follows a redirect for them: a
-// caller's Authorization line goes along to the same origin and stays behind when the
-// redirect leads to another one (localhost on another port).
+// caller's Authorization and Proxy-Authorization lines go along to the same origin and stay
+// behind when the redirect leads to another one (localhost on another port).
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
@@ -23,7 +24,14 @@ using test::RawServer;
 using test::replying;
 using test::text_of;
 
-constexpr const char* kCallersHeaderText = "Authorization: Bearer caller-secret";
+constexpr const char* kCallersHeaderText =
+    "Authorization: Bearer caller-secret\r\nProxy-Authorization: Basic cHJveHk6c2VjcmV0";
+
+// The caller's credential lines, by name and value.
+const std::pair<const char*, const char*> kCallersCredentials[] = {
+    {"Authorization", "Bearer caller-secret"},
+    {"Proxy-Authorization", "Basic cHJveHk6c2VjcmV0"},
+};
 
 struct Routine {
   const char* name;
@@ -64,7 +72,7 @@ void PrintTo(const RedirectCase& c, std::ostream* os) {
 
 class CrossOriginRedirectTest : public testing::TestWithParam<RedirectCase> {};
 
-TEST_P(CrossOriginRedirectTest, TheCallersAuthorizationLineStaysWithItsOrigin) {
+TEST_P(CrossOriginRedirectTest, TheCallersCredentialLinesStayWithTheirOrigin) {
   const RedirectCase& c = GetParam();
   RawServer second(replying(http_reply("HTTP/1.1 200 OK", "landed")));
   const std::string to =
@@ -80,14 +88,13 @@ TEST_P(CrossOriginRedirectTest, TheCallersAuthorizationLineStaysWithItsOrigin) {
 
   std::vector<RawRequest> requests = first.requests();
   ASSERT_FALSE(requests.empty());
-  EXPECT_EQ(requests[0].header("Authorization"), "Bearer caller-secret");
   for (const RawRequest& request : second.requests()) requests.push_back(request);
   ASSERT_EQ(requests.size(), 2u);
   const RawRequest& followed = requests[1];
-  if (c.same_origin) {
-    EXPECT_EQ(followed.header("Authorization"), "Bearer caller-secret");
-  } else {
-    EXPECT_EQ(followed.header_count("Authorization"), 0u);
+  for (const auto& [name, value] : kCallersCredentials) {
+    EXPECT_EQ(requests[0].header(name), value);
+    EXPECT_EQ(followed.header(name), c.same_origin ? value : "") << name;
+    EXPECT_EQ(followed.header_count(name), c.same_origin ? 1u : 0u) << name;
   }
 }
 

@@ -143,14 +143,17 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
 }
 
 // The caller's lines as they go to another origin than the first URL's: a Referer names only
-// that origin, as browsers send it by default, and Cookie and Authorization lines stay behind,
-// as the engine leaves them when it follows a redirect itself.
+// that origin, as browsers send it by default, and the credential lines (Cookie, Authorization
+// and Proxy-Authorization) stay behind.
 std::vector<std::string> lines_for_other_origin(const std::vector<std::string>& lines,
                                                 const std::string& first_origin) {
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
     const std::string_view name = header_name(line);
-    if (ascii_iequals(name, "Cookie") || ascii_iequals(name, "Authorization")) continue;
+    if (ascii_iequals(name, "Cookie") || ascii_iequals(name, "Authorization") ||
+        ascii_iequals(name, "Proxy-Authorization")) {
+      continue;
+    }
     kept.push_back(ascii_iequals(name, "Referer")
                        ? line.substr(0, line.find(':')) + ": " + first_origin
                        : line);

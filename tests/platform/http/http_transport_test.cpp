@@ -181,8 +181,9 @@ std::string first_url(Route route, const RawServer& first, const std::string& pa
   return "http://[::ffff:127.0.0.1%251]:" + std::to_string(first.port()) + path;
 }
 
-// On a leg to another origin the caller's Referer names only the first origin, its Cookie and
-// Authorization lines and the login details stay behind, and a body is not posted again.
+// On a leg to another origin the caller's Referer names only the first origin, its Cookie,
+// Authorization and Proxy-Authorization lines and the login details stay behind, and a body is not
+// posted again.
 TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const OriginCase& c = GetParam();
   if (c.route == Route::other_zone) {
@@ -210,7 +211,8 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   CookieStore cookies;
   const bool posts = c.method == "POST";
   const bool logs_in = c.callers_authorization.empty();
-  std::vector<std::string> lines = {"Referer: " + referer, "Cookie: jar=1", "X-Kept: yes"};
+  std::vector<std::string> lines = {"Referer: " + referer, "Cookie: jar=1",
+                                    "Proxy-Authorization: Basic cHJveHk6cHc=", "X-Kept: yes"};
   if (!logs_in) lines.push_back("authorization: " + c.callers_authorization);
   HttpResult result = perform_http_request(
       {.method = c.method,
@@ -244,6 +246,7 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
     EXPECT_EQ(leg.header("Referer"), referer);
     EXPECT_THAT(leg.header_lines, testing::IsSupersetOf({"Cookie: jar=1", "Cookie: engine=1"}));
     EXPECT_EQ(leg.header("Authorization"), logs_in ? "Basic dTpw" : c.callers_authorization);
+    EXPECT_EQ(leg.header("Proxy-Authorization"), "Basic cHJveHk6cHc=");
   } else {
     // The zone names a link of this machine, which is nothing to the server.
     const std::string first_origin =
@@ -255,6 +258,7 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
     EXPECT_EQ(cookie_lines(leg), at_first > 0 ? std::vector<std::string>{"Cookie: engine=1"}
                                               : std::vector<std::string>{});
     EXPECT_EQ(leg.header_count("Authorization"), 0u);
+    EXPECT_EQ(leg.header_count("Proxy-Authorization"), 0u);
   }
 }
 

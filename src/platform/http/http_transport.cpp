@@ -142,9 +142,9 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials ? credentials->password.c_str() : nullptr);
 }
 
-// The caller's lines as they go to another origin than the first URL's: a Referer names only
-// that origin, as browsers send it by default, and the credential lines (Cookie, Authorization
-// and Proxy-Authorization) stay behind.
+// The caller's lines on a leg to another origin than the first URL's, and on every leg after
+// it: a Referer names only that origin, as browsers send it by default, and the credential lines
+// (Cookie, Authorization and Proxy-Authorization) stay behind.
 std::vector<std::string> lines_for_other_origin(const std::vector<std::string>& lines,
                                                 const std::string& first_origin) {
   std::vector<std::string> kept;
@@ -311,6 +311,9 @@ class Transfer {
   void pump();
   // Waits until a socket is ready or the poll interval has passed.
   void wait();
+  // Whether a leg to `url` is still at the first URL's origin, where what the caller gave for
+  // it may go: no leg is, once the chain has left it, since the path back is another's choice.
+  bool at_first_origin(const std::string& url) const;
 
   // The longest wait between looks at the time limits.
   static constexpr int kPollMs = 100;
@@ -322,6 +325,7 @@ class Transfer {
   bool stream_;
   std::string url_;
   UrlOrigin first_origin_;
+  bool left_first_origin_ = false;
   std::string method_;
   bool send_body_;
   std::string agent_;
@@ -451,7 +455,7 @@ void Transfer::end_of_head() {
   // A body is never posted again to another origin than the one it was given for: the
   // redirect is then the answer, as when redirects are not followed.
   const bool reposts = (code == 307 || code == 308) && send_body_ && !request_.body.empty();
-  if (reposts && url_origin(target_url) != first_origin_) return;
+  if (reposts && !at_first_origin(target_url)) return;
   follows_ = true;
   next_url_ = target_url;
 }
@@ -497,6 +501,10 @@ int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_of
   return 1;
 }
 
+bool Transfer::at_first_origin(const std::string& url) const {
+  return !left_first_origin_ && url_origin(url) == first_origin_;
+}
+
 void Transfer::start_next_leg() {
   CURL* curl = easy_.get();
   curl_multi_remove_handle(multi_.get(), curl);
@@ -512,7 +520,8 @@ void Transfer::start_next_leg() {
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   set_method_and_body(curl, method_, request_.body, send_body_);
   // Credentials go to the host they were given for, never to where it sends us.
-  const bool same_origin = url_origin(url_) == first_origin_;
+  const bool same_origin = at_first_origin(url_);
+  if (!same_origin) left_first_origin_ = true;
   set_server_credentials(curl, same_origin ? request_.server_credentials : std::nullopt);
   HeaderList headers = build_header_list(
       same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_.text));

@@ -150,6 +150,8 @@ enum class Route {
   // The same address and port on another link: the first URL names 127.0.0.1 as an IPv6
   // address with zone 1, the redirect the same with zone 2.
   other_zone,
+  // To another origin, which sends it on back to the first with the same code.
+  back_after_detour,
 };
 
 struct OriginCase {
@@ -181,9 +183,9 @@ std::string first_url(Route route, const RawServer& first, const std::string& pa
   return "http://[::ffff:127.0.0.1%251]:" + std::to_string(first.port()) + path;
 }
 
-// On a leg to another origin the caller's Referer names only the first origin, its Cookie,
-// Authorization and Proxy-Authorization lines and the login details stay behind, and a body is not
-// posted again.
+// On a leg to another origin, and on every leg after it, the caller's Referer names only the
+// first origin, its Cookie, Authorization and Proxy-Authorization lines and the login details
+// stay behind, and a body is not posted again.
 TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const OriginCase& c = GetParam();
   if (c.route == Route::other_zone) {
@@ -193,17 +195,24 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
       GTEST_SKIP() << "127.0.0.1 cannot be reached as an IPv6 address here";
     }
   }
-  RawServer second(&ok_reply);
+  const std::string status_line = "HTTP/1.1 " + std::to_string(c.code) + " Moved";
   std::atomic<int> first_port = 0;
+  RawServer second([&](const RawRequest& request) {
+    if (c.route != Route::back_after_detour) return ok_reply(request);
+    const std::string back = "http://127.0.0.1:" + std::to_string(first_port) + "/to";
+    return RawReply{http_reply(status_line, "the detour", "Location: " + back + "\r\n")};
+  });
   RawServer first([&](const RawRequest& request) {
     if (request.request_line.find(" /to ") != std::string::npos) return ok_reply(request);
     std::string to = "/to";
     if (c.route == Route::other_origin) {
       to = "http://localhost:" + std::to_string(second.port()) + to;
+    } else if (c.route == Route::back_after_detour) {
+      to = "http://localhost:" + std::to_string(second.port()) + "/via";
     } else if (c.route == Route::other_zone) {
       to = "http://[::ffff:127.0.0.1%252]:" + std::to_string(first_port) + to;
     }
-    return RawReply{http_reply("HTTP/1.1 " + std::to_string(c.code) + " Moved", "the redirect",
+    return RawReply{http_reply(status_line, "the redirect",
                                "Location: " + to + "\r\nSet-Cookie: engine=1\r\n")};
   });
   first_port = first.port();
@@ -231,13 +240,14 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const std::size_t at_first = followed.size();
   for (const RawRequest& request : second.requests()) followed.push_back(request);
   if (c.followed_method.empty()) {
-    EXPECT_EQ(result.status_line, "HTTP/1.1 " + std::to_string(c.code) + " Moved");
+    EXPECT_EQ(result.status_line, status_line);
     EXPECT_EQ(read_all(result.body), "the redirect");
     EXPECT_TRUE(followed.empty());
     return;
   }
   EXPECT_EQ(read_all(result.body), "hello");
-  ASSERT_EQ(followed.size(), 1u);
+  // Back after a detour, the leg at the first origin is the one under test.
+  ASSERT_EQ(followed.size(), c.route == Route::back_after_detour ? 2u : 1u);
   const RawRequest& leg = followed[0];
   EXPECT_EQ(leg.request_line, c.followed_method + " /to HTTP/1.1");
   EXPECT_EQ(leg.header("X-Kept"), "yes");
@@ -254,7 +264,8 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
             ? "http://[::ffff:127.0.0.1]:" + std::to_string(first.port()) + "/"
             : first.url("/");
     EXPECT_EQ(leg.header("Referer"), first_origin);
-    // The store's cookies go by host, as a jar's do: the same address on another link has them.
+    // The store's cookies go by host, as a jar's do: every leg to the first server's address
+    // has them, on another link or after a detour too.
     EXPECT_EQ(cookie_lines(leg), at_first > 0 ? std::vector<std::string>{"Cookie: engine=1"}
                                               : std::vector<std::string>{});
     EXPECT_EQ(leg.header_count("Authorization"), 0u);
@@ -264,25 +275,30 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, HttpTransportOriginTest,
-    testing::Values(OriginCase{"Post301SameOrigin", 301, "POST", Route::same_origin, "GET"},
-                    OriginCase{"Post301OtherOrigin", 301, "POST", Route::other_origin, "GET"},
-                    OriginCase{"Post302SameOrigin", 302, "POST", Route::same_origin, "GET"},
-                    OriginCase{"Post302OtherOrigin", 302, "POST", Route::other_origin, "GET"},
-                    OriginCase{"Post303SameOrigin", 303, "POST", Route::same_origin, "GET"},
-                    OriginCase{"Post303OtherOrigin", 303, "POST", Route::other_origin, "GET"},
-                    OriginCase{"Post307SameOrigin", 307, "POST", Route::same_origin, "POST"},
-                    OriginCase{"Post307OtherOrigin", 307, "POST", Route::other_origin, ""},
-                    OriginCase{"Post308SameOrigin", 308, "POST", Route::same_origin, "POST"},
-                    OriginCase{"Post308OtherOrigin", 308, "POST", Route::other_origin, ""},
-                    OriginCase{"Get307OtherOrigin", 307, "GET", Route::other_origin, "GET"},
-                    OriginCase{"Get302SameOriginCallersAuthorization", 302, "GET",
-                               Route::same_origin, "GET", "Bearer caller-token"},
-                    OriginCase{"Get302OtherOriginCallersAuthorization", 302, "GET",
-                               Route::other_origin, "GET", "Bearer caller-token"},
-                    OriginCase{"Get302OtherZone", 302, "GET", Route::other_zone, "GET"},
-                    OriginCase{"Get302OtherZoneCallersAuthorization", 302, "GET", Route::other_zone,
-                               "GET", "Bearer caller-token"},
-                    OriginCase{"Post307OtherZone", 307, "POST", Route::other_zone, ""}),
+    testing::Values(
+        OriginCase{"Post301SameOrigin", 301, "POST", Route::same_origin, "GET"},
+        OriginCase{"Post301OtherOrigin", 301, "POST", Route::other_origin, "GET"},
+        OriginCase{"Post302SameOrigin", 302, "POST", Route::same_origin, "GET"},
+        OriginCase{"Post302OtherOrigin", 302, "POST", Route::other_origin, "GET"},
+        OriginCase{"Post303SameOrigin", 303, "POST", Route::same_origin, "GET"},
+        OriginCase{"Post303OtherOrigin", 303, "POST", Route::other_origin, "GET"},
+        OriginCase{"Post307SameOrigin", 307, "POST", Route::same_origin, "POST"},
+        OriginCase{"Post307OtherOrigin", 307, "POST", Route::other_origin, ""},
+        OriginCase{"Post308SameOrigin", 308, "POST", Route::same_origin, "POST"},
+        OriginCase{"Post308OtherOrigin", 308, "POST", Route::other_origin, ""},
+        OriginCase{"Get307OtherOrigin", 307, "GET", Route::other_origin, "GET"},
+        OriginCase{"Get302SameOriginCallersAuthorization", 302, "GET", Route::same_origin, "GET",
+                   "Bearer caller-token"},
+        OriginCase{"Get302OtherOriginCallersAuthorization", 302, "GET", Route::other_origin, "GET",
+                   "Bearer caller-token"},
+        OriginCase{"Get302OtherZone", 302, "GET", Route::other_zone, "GET"},
+        OriginCase{"Get302OtherZoneCallersAuthorization", 302, "GET", Route::other_zone, "GET",
+                   "Bearer caller-token"},
+        OriginCase{"Post307OtherZone", 307, "POST", Route::other_zone, ""},
+        OriginCase{"Get302BackAfterDetour", 302, "GET", Route::back_after_detour, "GET"},
+        OriginCase{"Post303BackAfterDetour", 303, "POST", Route::back_after_detour, "GET"},
+        OriginCase{"Get307BackAfterDetourCallersAuthorization", 307, "GET",
+                   Route::back_after_detour, "GET", "Bearer caller-token"}),
     [](const testing::TestParamInfo<OriginCase>& info) { return info.param.name; });
 
 TEST(HttpTransportTest, WithoutFollowingTheRedirectIsTheResult) {

@@ -177,6 +177,12 @@ std::optional<std::string> resolve_location(const std::string& base, std::string
   return resolved;
 }
 
+// Whether a redirect turns the request into a GET without its body: a POST on 301 and 302, as
+// browsers do, and every method but HEAD on 303. Otherwise the request is repeated as it was.
+bool drops_body(int code, const std::string& method) {
+  return (code == 303 && method != "HEAD") || ((code == 301 || code == 302) && method == "POST");
+}
+
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && ascii_iequals(text.substr(0, prefix.size()), prefix);
 }
@@ -452,10 +458,10 @@ void Transfer::end_of_head() {
     return;
   }
   const std::string target_url = percent_escape(next, EscapeBytes::unsendable);
-  // A body is never posted again to another origin than the one it was given for: the
-  // redirect is then the answer, as when redirects are not followed.
-  const bool reposts = (code == 307 || code == 308) && send_body_ && !request_.body.empty();
-  if (reposts && !at_first_origin(target_url)) return;
+  // A body is never sent again to another origin than the one it was given for: the redirect
+  // is then the answer, as when redirects are not followed.
+  const bool resends = !drops_body(code, method_) && send_body_ && !request_.body.empty();
+  if (resends && !at_first_origin(target_url)) return;
   follows_ = true;
   next_url_ = target_url;
 }
@@ -509,10 +515,7 @@ void Transfer::start_next_leg() {
   CURL* curl = easy_.get();
   curl_multi_remove_handle(multi_.get(), curl);
   ++redirects_seen_;
-  // A POST becomes a GET on 301 and 302, as browsers do, and every method but HEAD on 303;
-  // 307 and 308 repeat the request as it was.
-  const int code = status_code_of(result_.status_line);
-  if ((code == 303 && method_ != "HEAD") || ((code == 301 || code == 302) && method_ == "POST")) {
+  if (drops_body(status_code_of(result_.status_line), method_)) {
     method_ = "GET";
     send_body_ = false;
   }

@@ -218,7 +218,7 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   first_port = first.port();
   const std::string referer = first_url(c.route, first, "/from?key=secret");
   CookieStore cookies;
-  const bool posts = c.method == "POST";
+  const bool posts = c.method == "POST" || c.method == "PUT";
   const bool logs_in = c.callers_authorization.empty();
   std::vector<std::string> lines = {"Referer: " + referer, "Cookie: jar=1",
                                     "Proxy-Authorization: Basic cHJveHk6cHc=", "X-Kept: yes"};
@@ -251,7 +251,7 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const RawRequest& leg = followed[0];
   EXPECT_EQ(leg.request_line, c.followed_method + " /to HTTP/1.1");
   EXPECT_EQ(leg.header("X-Kept"), "yes");
-  EXPECT_EQ(leg.body, c.followed_method == "POST" ? "s=1" : "");
+  EXPECT_EQ(leg.body, c.followed_method == "GET" ? "" : "s=1");
   if (c.route == Route::same_origin) {
     EXPECT_EQ(leg.header("Referer"), referer);
     EXPECT_THAT(leg.header_lines, testing::IsSupersetOf({"Cookie: jar=1", "Cookie: engine=1"}));
@@ -287,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"Post308SameOrigin", 308, "POST", Route::same_origin, "POST"},
         OriginCase{"Post308OtherOrigin", 308, "POST", Route::other_origin, ""},
         OriginCase{"Get307OtherOrigin", 307, "GET", Route::other_origin, "GET"},
+        // 301 and 302 turn only a POST into a GET, so another method's body would go along.
+        OriginCase{"Put302SameOrigin", 302, "PUT", Route::same_origin, "PUT"},
+        OriginCase{"Put302OtherOrigin", 302, "PUT", Route::other_origin, ""},
         OriginCase{"Get302SameOriginCallersAuthorization", 302, "GET", Route::same_origin, "GET",
                    "Bearer caller-token"},
         OriginCase{"Get302OtherOriginCallersAuthorization", 302, "GET", Route::other_origin, "GET",

@@ -350,6 +350,38 @@ INSTANTIATE_TEST_SUITE_P(
                          true}),
     [](const testing::TestParamInfo<RepeatOriginCase>& info) { return info.param.name; });
 
+// The same check on URLs alone, for IPv6 addresses, at which no test server can be reached
+// (the routine hands the connection the host up to its first colon).
+struct RepeatUrlsCase {
+  const char* name;
+  std::string url;
+  std::string new_url;
+  bool allowed;
+};
+
+void PrintTo(const RepeatUrlsCase& c, std::ostream* out) { *out << c.name; }
+
+class FetchWinInetRepeatUrlsTest : public testing::TestWithParam<RepeatUrlsCase> {};
+
+TEST_P(FetchWinInetRepeatUrlsTest, ReadsAnIpv6AddressWhole) {
+  const RepeatUrlsCase& c = GetParam();
+  EXPECT_EQ(detail::repeat_allowed(c.url, c.new_url), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ipv6, FetchWinInetRepeatUrlsTest,
+    testing::Values(RepeatUrlsCase{"TheSameAddressAndZone", "http://[fe80::1%25a]:8080/p",
+                                   "http://[fe80::1%25a]:8080", true},
+                    RepeatUrlsCase{"AnotherZone", "http://[fe80::1%25a]:8080/p",
+                                   "http://[fe80::1%25b]:8080", false},
+                    RepeatUrlsCase{"AZoneAndNone", "http://[fe80::1%25a]:8080/p",
+                                   "http://[fe80::1]:8080", false},
+                    RepeatUrlsCase{"AnotherAddress", "http://[fe80::1]:8080/p",
+                                   "http://[fe80::2]:8080", false},
+                    RepeatUrlsCase{"AnotherScheme", "http://[fe80::1]:8080/p",
+                                   "https://[fe80::1]:8080", false}),
+    testing::PrintToStringParamName());
+
 struct OversizedHeadersCase {
   const char* what;
   std::string extra_lines;

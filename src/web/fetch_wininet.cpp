@@ -36,25 +36,29 @@ DWORD request_flags(std::string_view url, bool jar_given, std::int32_t no_redire
   return flags;
 }
 
+// The bracketed IPv6 address of a URL, zone included, as url_host lowers it; empty for any
+// other host. url_host ends a host at its first colon, which leaves "[fe80" of every such
+// address on every link.
+GbkText ipv6_address(std::string_view url) {
+  const GbkText host_and_port = url_host(url, false, true);
+  if (text_left(host_and_port, 1) != "[") return "";
+  const std::int32_t close = text_find(host_and_port, "]");
+  return close == -1 ? host_and_port : text_left(host_and_port, close);
+}
+
 // Where a URL's request goes: read by the routines that open the connection, so that a check
-// on it cannot disagree with the connection made.
+// on it cannot disagree with the connection made, and with an IPv6 address read whole, since
+// the same address on another link is another host.
 struct Origin {
   bool secure;
   GbkText host;
   std::int32_t port;
+  GbkText ipv6_address;
   bool operator==(const Origin&) const = default;
 };
 
 Origin origin_of(std::string_view url) {
-  return {is_https(url), url_host(url, false, false), url_port(url)};
-}
-
-// WinInet keeps credentials with their origin when it follows a redirect and refuses to follow
-// an HTTPS request to plain HTTP, and the repeat must not go round that: it carries this URL's
-// query, which can hold a token, the header text, whose Referer names the whole URL, and the
-// body. So it goes only to this URL's origin, which keeps it off plain HTTP as well.
-bool repeat_allowed(std::string_view url, std::string_view new_url) {
-  return origin_of(new_url) == origin_of(url);
+  return {is_https(url), url_host(url, false, false), url_port(url), ipv6_address(url)};
 }
 
 // The Location value and the Set-Cookie items of the raw headers.
@@ -98,7 +102,7 @@ ByteSet fetch_wininet_repeating(const FetchWinInetArgs& args, int repeats) {
 
   if (repeats < kMaxRepeats && text_between(*returned_headers, "HTTP/1.1 ", " Moved") == "301") {
     const GbkText new_url = text_concat(*location, url_path(url));
-    if (!repeat_allowed(url, new_url)) return body;
+    if (!detail::repeat_allowed(url, new_url)) return body;
     *location = "";
     FetchWinInetArgs repeat = args;
     repeat.url = new_url;
@@ -108,6 +112,18 @@ ByteSet fetch_wininet_repeating(const FetchWinInetArgs& args, int repeats) {
 }
 
 }  // namespace
+
+namespace detail {
+
+// WinInet keeps credentials with their origin when it follows a redirect and refuses to follow
+// an HTTPS request to plain HTTP, and the repeat must not go round that: it carries this URL's
+// query, which can hold a token, the header text, whose Referer names the whole URL, and the
+// body. So it goes only to this URL's origin, which keeps it off plain HTTP as well.
+bool repeat_allowed(std::string_view url, std::string_view new_url) {
+  return origin_of(new_url) == origin_of(url);
+}
+
+}  // namespace detail
 
 ByteSet fetch_wininet(const FetchWinInetArgs& args) { return fetch_wininet_repeating(args, 0); }
 

@@ -18,4 +18,12 @@ inline constexpr std::string_view DEFAULT_USER_AGENT_WININET =
 // they were.
 ByteSet fetch_wininet(const FetchWinInetArgs& args);
 
+namespace detail {
+
+// Whether the routine's own repeat of a 301 may go from `url` to `new_url`: only to the same
+// scheme, host and port, and for an IPv6 address the same address and zone.
+bool repeat_allowed(std::string_view url, std::string_view new_url);
+
+}  // namespace detail
+
 }  // namespace lilan

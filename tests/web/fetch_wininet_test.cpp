@@ -284,7 +284,8 @@ struct RepeatOriginCase {
   const char* name;
   // 301s to this server's own origin answered before the one under test.
   int same_origin_301s;
-  // The Location of the 301 under test, from this server's port and the second server's.
+  // The Location of the 301 under test, from this server's port and the second server's;
+  // empty for a 301 without one.
   std::string (*location)(const std::string& here, const std::string& there);
   bool repeated;
 };
@@ -307,19 +308,25 @@ TEST_P(FetchWinInetRepeatOriginTest, RepeatsOnlyAtTheSameOrigin) {
     if (answer > c.same_origin_301s + 1) return RawReply{http_reply("HTTP/1.1 200 OK", body)};
     const std::string to = answer <= c.same_origin_301s ? "http://127.0.0.1:" + std::to_string(port)
                                                         : location_under_test();
-    return RawReply{http_reply("HTTP/1.1 301 Moved Permanently", body, "Location: " + to + "\r\n")};
+    return RawReply{http_reply("HTTP/1.1 301 Moved Permanently", body,
+                               to.empty() ? "" : "Location: " + to + "\r\n")};
   });
   port = first.port();
-  GbkText headers, location;
-  const ByteSet body = fetch_wininet(
-      {.url = first.url("/p"), .headers = &headers, .location = &location, .no_redirect = 1});
+  GbkText headers, location, returned_headers;
+  const ByteSet body = fetch_wininet({.url = first.url("/p"),
+                                      .headers = &headers,
+                                      .location = &location,
+                                      .no_redirect = 1,
+                                      .returned_headers = &returned_headers});
 
   EXPECT_TRUE(second.requests().empty());
   const int requests_at_first = c.same_origin_301s + (c.repeated ? 2 : 1);
   ASSERT_EQ(first.requests().size(), static_cast<std::size_t>(requests_at_first));
   EXPECT_EQ(text_of(body), "answer " + std::to_string(requests_at_first));
   if (!c.repeated) {
-    EXPECT_EQ(location, location_under_test());
+    // Without a Location, location holds the raw headers, as after any answer without one.
+    const std::string expected = location_under_test();
+    EXPECT_EQ(location, expected.empty() ? returned_headers : expected);
   }
 }
 
@@ -330,6 +337,13 @@ INSTANTIATE_TEST_SUITE_P(
             "AnotherHostOnThisPort", 0,
             [](const std::string& here, const std::string&) { return "http://localhost:" + here; },
             false},
+        RepeatOriginCase{
+            "HttpsOnThisHostAndPort", 0,
+            [](const std::string& here, const std::string&) { return "https://127.0.0.1:" + here; },
+            false},
+        RepeatOriginCase{"NoLocation", 0,
+                         [](const std::string&, const std::string&) { return std::string(); },
+                         false},
         RepeatOriginCase{"AnotherPort", 0,
                          [](const std::string&, const std::string& there) {
                            return "http://127.0.0.1:" + there + "/";
@@ -349,6 +363,38 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          true}),
     [](const testing::TestParamInfo<RepeatOriginCase>& info) { return info.param.name; });
+
+// The same check on URLs alone, for IPv6 addresses, at which no test server can be reached
+// (the routine hands the connection the host up to its first colon).
+struct RepeatUrlsCase {
+  const char* name;
+  std::string url;
+  std::string new_url;
+  bool allowed;
+};
+
+void PrintTo(const RepeatUrlsCase& c, std::ostream* out) { *out << c.name; }
+
+class FetchWinInetRepeatUrlsTest : public testing::TestWithParam<RepeatUrlsCase> {};
+
+TEST_P(FetchWinInetRepeatUrlsTest, ReadsAnIpv6AddressWhole) {
+  const RepeatUrlsCase& c = GetParam();
+  EXPECT_EQ(detail::repeat_allowed(c.url, c.new_url), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ipv6, FetchWinInetRepeatUrlsTest,
+    testing::Values(RepeatUrlsCase{"TheSameAddressAndZone", "http://[fe80::1%25a]:8080/p",
+                                   "http://[fe80::1%25a]:8080", true},
+                    RepeatUrlsCase{"AnotherZone", "http://[fe80::1%25a]:8080/p",
+                                   "http://[fe80::1%25b]:8080", false},
+                    RepeatUrlsCase{"AZoneAndNone", "http://[fe80::1%25a]:8080/p",
+                                   "http://[fe80::1]:8080", false},
+                    RepeatUrlsCase{"AnotherAddress", "http://[fe80::1]:8080/p",
+                                   "http://[fe80::2]:8080", false},
+                    RepeatUrlsCase{"AnotherScheme", "http://[fe80::1]:8080/p",
+                                   "https://[fe80::1]:8080", false}),
+    testing::PrintToStringParamName());
 
 struct OversizedHeadersCase {
   const char* what;

@@ -13,6 +13,7 @@
 #include "platform/config.h"
 #include "platform/http/percent_escape.h"
 #include "platform/http/raw_headers.h"
+#include "platform/http/url_origin.h"
 
 namespace lilan::platform {
 
@@ -141,35 +142,18 @@ void set_server_credentials(CURL* curl, const std::optional<HttpCredentials>& cr
   curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials ? credentials->password.c_str() : nullptr);
 }
 
-// The origin of an absolute URL as a Referer names it, "scheme://host[:port]/", lowered where
-// case does not count and without the scheme's own port; empty when the URL names none.
-std::string origin_of(const std::string& url) {
-  const CHandle<&curl_url_cleanup> parts(curl_url());
-  if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  auto part = [&parts](CURLUPart which) {
-    char* text = nullptr;
-    std::string value;
-    if (curl_url_get(parts.get(), which, &text, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) value = text;
-    curl_free(text);
-    return value;
-  };
-  const std::string scheme = part(CURLUPART_SCHEME);
-  const std::string host = part(CURLUPART_HOST);
-  const std::string port = part(CURLUPART_PORT);
-  if (scheme.empty() || host.empty()) return {};
-  return ascii_lowercase(scheme) + "://" + ascii_lowercase(host) + (port.empty() ? "" : ":") +
-         port + "/";
-}
-
-// The caller's lines as they go to another origin than the first URL's: a Referer names only
-// that origin, as browsers send it by default, and Cookie and Authorization lines stay behind,
-// as the engine leaves them when it follows a redirect itself.
+// The caller's lines on a leg to another origin than the first URL's, and on every leg after
+// it: a Referer names only that origin, as browsers send it by default, and the credential lines
+// (Cookie, Authorization and Proxy-Authorization) stay behind.
 std::vector<std::string> lines_for_other_origin(const std::vector<std::string>& lines,
                                                 const std::string& first_origin) {
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
     const std::string_view name = header_name(line);
-    if (ascii_iequals(name, "Cookie") || ascii_iequals(name, "Authorization")) continue;
+    if (ascii_iequals(name, "Cookie") || ascii_iequals(name, "Authorization") ||
+        ascii_iequals(name, "Proxy-Authorization")) {
+      continue;
+    }
     kept.push_back(ascii_iequals(name, "Referer")
                        ? line.substr(0, line.find(':')) + ": " + first_origin
                        : line);
@@ -191,6 +175,12 @@ std::optional<std::string> resolve_location(const std::string& base, std::string
   std::string resolved = text;
   curl_free(text);
   return resolved;
+}
+
+// Whether a redirect turns the request into a GET without its body: a POST on 301 and 302, as
+// browsers do, and every method but HEAD on 303. Otherwise the request is repeated as it was.
+bool drops_body(int code, const std::string& method) {
+  return (code == 303 && method != "HEAD") || ((code == 301 || code == 302) && method == "POST");
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
@@ -327,6 +317,9 @@ class Transfer {
   void pump();
   // Waits until a socket is ready or the poll interval has passed.
   void wait();
+  // Whether a leg to `url` is still at the first URL's origin, where what the caller gave for
+  // it may go: no leg is, once the chain has left it, since the path back is another's choice.
+  bool at_first_origin(const std::string& url) const;
 
   // The longest wait between looks at the time limits.
   static constexpr int kPollMs = 100;
@@ -337,7 +330,8 @@ class Transfer {
   HttpRequest request_;
   bool stream_;
   std::string url_;
-  std::string first_origin_;
+  UrlOrigin first_origin_;
+  bool left_first_origin_ = false;
   std::string method_;
   bool send_body_;
   std::string agent_;
@@ -366,7 +360,7 @@ Transfer::Transfer(const HttpRequest& request, bool stream)
     : request_(request),
       stream_(stream),
       url_(percent_escape(request.url, EscapeBytes::unsendable)),
-      first_origin_(origin_of(url_)),
+      first_origin_(url_origin(url_)),
       method_(request.method),
       send_body_(request.send_body),
       agent_(without_cr_lf(request.agent)),
@@ -464,10 +458,10 @@ void Transfer::end_of_head() {
     return;
   }
   const std::string target_url = percent_escape(next, EscapeBytes::unsendable);
-  // A body is never posted again to another origin than the one it was given for: the
-  // redirect is then the answer, as when redirects are not followed.
-  const bool reposts = (code == 307 || code == 308) && send_body_ && !request_.body.empty();
-  if (reposts && origin_of(target_url) != first_origin_) return;
+  // A body is never sent again to another origin than the one it was given for: the redirect
+  // is then the answer, as when redirects are not followed.
+  const bool resends = !drops_body(code, method_) && send_body_ && !request_.body.empty();
+  if (resends && !at_first_origin(target_url)) return;
   follows_ = true;
   next_url_ = target_url;
 }
@@ -513,14 +507,15 @@ int Transfer::on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_of
   return 1;
 }
 
+bool Transfer::at_first_origin(const std::string& url) const {
+  return !left_first_origin_ && url_origin(url) == first_origin_;
+}
+
 void Transfer::start_next_leg() {
   CURL* curl = easy_.get();
   curl_multi_remove_handle(multi_.get(), curl);
   ++redirects_seen_;
-  // A POST becomes a GET on 301 and 302, as browsers do, and every method but HEAD on 303;
-  // 307 and 308 repeat the request as it was.
-  const int code = status_code_of(result_.status_line);
-  if ((code == 303 && method_ != "HEAD") || ((code == 301 || code == 302) && method_ == "POST")) {
+  if (drops_body(status_code_of(result_.status_line), method_)) {
     method_ = "GET";
     send_body_ = false;
   }
@@ -528,10 +523,11 @@ void Transfer::start_next_leg() {
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   set_method_and_body(curl, method_, request_.body, send_body_);
   // Credentials go to the host they were given for, never to where it sends us.
-  const bool same_origin = origin_of(url_) == first_origin_;
+  const bool same_origin = at_first_origin(url_);
+  if (!same_origin) left_first_origin_ = true;
   set_server_credentials(curl, same_origin ? request_.server_credentials : std::nullopt);
   HeaderList headers = build_header_list(
-      same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_));
+      same_origin ? header_lines_ : lines_for_other_origin(header_lines_, first_origin_.text));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   headers_ = std::move(headers);
   follows_ = false;

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <iterator>
 #include <ostream>
 
 #include "platform/config.h"
@@ -140,11 +143,22 @@ INSTANTIATE_TEST_SUITE_P(Codes, HttpTransportRedirectTest,
                                          RedirectCase{303, "POST", "GET", false},
                                          RedirectCase{307, "POST", "POST", true}));
 
+// Where the redirect under test leads from the first URL.
+enum class Route {
+  same_origin,
+  other_origin,  // localhost on another port
+  // The same address and port on another link: the first URL names 127.0.0.1 as an IPv6
+  // address with zone 1, the redirect the same with zone 2.
+  other_zone,
+  // To another origin, which sends it on back to the first with the same code.
+  back_after_detour,
+};
+
 struct OriginCase {
   std::string name;
   int code;
   std::string method;
-  bool same_origin;
+  Route route;
   // The method of the leg that follows; empty when the redirect is the answer.
   std::string followed_method;
   // The value of the caller's own Authorization line, given instead of login details; the
@@ -156,28 +170,62 @@ void PrintTo(const OriginCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpTransportOriginTest : public testing::TestWithParam<OriginCase> {};
 
-// On a leg to another origin the caller's Referer names only the first origin, its Cookie and
-// Authorization lines, the store's cookies and the login details stay behind, and a body is
-// not posted again.
+std::vector<std::string> cookie_lines(const RawRequest& request) {
+  std::vector<std::string> lines;
+  std::ranges::copy_if(request.header_lines, std::back_inserter(lines),
+                       [](const std::string& line) { return line.starts_with("Cookie:"); });
+  return lines;
+}
+
+// The first URL as the route names it, at the first server.
+std::string first_url(Route route, const RawServer& first, const std::string& path) {
+  if (route != Route::other_zone) return first.url(path);
+  return "http://[::ffff:127.0.0.1%251]:" + std::to_string(first.port()) + path;
+}
+
+// On a leg to another origin, and on every leg after it, the caller's Referer names only the
+// first origin, its Cookie, Authorization and Proxy-Authorization lines and the login details
+// stay behind, and a body is not posted again.
 TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   const OriginCase& c = GetParam();
-  RawServer second(&ok_reply);
+  if (c.route == Route::other_zone) {
+    RawServer probe(&ok_reply);
+    const std::string url = "http://[::ffff:127.0.0.1]:" + std::to_string(probe.port()) + "/";
+    if (perform_http_request({.url = url}).failure != HttpFailure::none) {
+      GTEST_SKIP() << "127.0.0.1 cannot be reached as an IPv6 address here";
+    }
+  }
+  const std::string status_line = "HTTP/1.1 " + std::to_string(c.code) + " Moved";
+  std::atomic<int> first_port = 0;
+  RawServer second([&](const RawRequest& request) {
+    if (c.route != Route::back_after_detour) return ok_reply(request);
+    const std::string back = "http://127.0.0.1:" + std::to_string(first_port) + "/to";
+    return RawReply{http_reply(status_line, "the detour", "Location: " + back + "\r\n")};
+  });
   RawServer first([&](const RawRequest& request) {
     if (request.request_line.find(" /to ") != std::string::npos) return ok_reply(request);
-    const std::string to =
-        c.same_origin ? "/to" : "http://localhost:" + std::to_string(second.port()) + "/to";
-    return RawReply{http_reply("HTTP/1.1 " + std::to_string(c.code) + " Moved", "the redirect",
+    std::string to = "/to";
+    if (c.route == Route::other_origin) {
+      to = "http://localhost:" + std::to_string(second.port()) + to;
+    } else if (c.route == Route::back_after_detour) {
+      to = "http://localhost:" + std::to_string(second.port()) + "/via";
+    } else if (c.route == Route::other_zone) {
+      to = "http://[::ffff:127.0.0.1%252]:" + std::to_string(first_port) + to;
+    }
+    return RawReply{http_reply(status_line, "the redirect",
                                "Location: " + to + "\r\nSet-Cookie: engine=1\r\n")};
   });
-  const std::string referer = first.url("/from?key=secret");
+  first_port = first.port();
+  const std::string referer = first_url(c.route, first, "/from?key=secret");
   CookieStore cookies;
-  const bool posts = c.method == "POST";
+  const bool posts = c.method == "POST" || c.method == "PUT";
   const bool logs_in = c.callers_authorization.empty();
-  std::vector<std::string> lines = {"Referer: " + referer, "Cookie: jar=1", "X-Kept: yes"};
+  std::vector<std::string> lines = {"Referer: " + referer, "Cookie: jar=1",
+                                    "Proxy-Authorization: Basic cHJveHk6cHc=", "X-Kept: yes"};
   if (!logs_in) lines.push_back("authorization: " + c.callers_authorization);
   HttpResult result = perform_http_request(
       {.method = c.method,
-       .url = first.url("/from?key=secret"),
+       .url = referer,
        .header_lines = lines,
        .body = posts ? ByteSet{'s', '=', '1'} : ByteSet{},
        .send_body = posts,
@@ -189,47 +237,71 @@ TEST_P(HttpTransportOriginTest, WhatALegToAnotherOriginCarries) {
   std::vector<RawRequest> followed = first.requests();
   ASSERT_FALSE(followed.empty());
   followed.erase(followed.begin());
+  const std::size_t at_first = followed.size();
   for (const RawRequest& request : second.requests()) followed.push_back(request);
   if (c.followed_method.empty()) {
-    EXPECT_EQ(result.status_line, "HTTP/1.1 " + std::to_string(c.code) + " Moved");
+    EXPECT_EQ(result.status_line, status_line);
     EXPECT_EQ(read_all(result.body), "the redirect");
     EXPECT_TRUE(followed.empty());
     return;
   }
   EXPECT_EQ(read_all(result.body), "hello");
-  ASSERT_EQ(followed.size(), 1u);
+  // Back after a detour, the leg at the first origin is the one under test.
+  ASSERT_EQ(followed.size(), c.route == Route::back_after_detour ? 2u : 1u);
   const RawRequest& leg = followed[0];
   EXPECT_EQ(leg.request_line, c.followed_method + " /to HTTP/1.1");
   EXPECT_EQ(leg.header("X-Kept"), "yes");
-  EXPECT_EQ(leg.body, c.followed_method == "POST" ? "s=1" : "");
-  if (c.same_origin) {
+  EXPECT_EQ(leg.body, c.followed_method == "GET" ? "" : "s=1");
+  if (c.route == Route::same_origin) {
     EXPECT_EQ(leg.header("Referer"), referer);
     EXPECT_THAT(leg.header_lines, testing::IsSupersetOf({"Cookie: jar=1", "Cookie: engine=1"}));
     EXPECT_EQ(leg.header("Authorization"), logs_in ? "Basic dTpw" : c.callers_authorization);
+    EXPECT_EQ(leg.header("Proxy-Authorization"), "Basic cHJveHk6cHc=");
   } else {
-    EXPECT_EQ(leg.header("Referer"), first.url("/"));
-    EXPECT_EQ(leg.header_count("Cookie"), 0u);
+    // The zone names a link of this machine, which is nothing to the server.
+    const std::string first_origin =
+        c.route == Route::other_zone
+            ? "http://[::ffff:127.0.0.1]:" + std::to_string(first.port()) + "/"
+            : first.url("/");
+    EXPECT_EQ(leg.header("Referer"), first_origin);
+    // The store's cookies go by host, as a jar's do: every leg to the first server's address
+    // has them, on another link or after a detour too.
+    EXPECT_EQ(cookie_lines(leg), at_first > 0 ? std::vector<std::string>{"Cookie: engine=1"}
+                                              : std::vector<std::string>{});
     EXPECT_EQ(leg.header_count("Authorization"), 0u);
+    EXPECT_EQ(leg.header_count("Proxy-Authorization"), 0u);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, HttpTransportOriginTest,
-    testing::Values(OriginCase{"Post301SameOrigin", 301, "POST", true, "GET"},
-                    OriginCase{"Post301OtherOrigin", 301, "POST", false, "GET"},
-                    OriginCase{"Post302SameOrigin", 302, "POST", true, "GET"},
-                    OriginCase{"Post302OtherOrigin", 302, "POST", false, "GET"},
-                    OriginCase{"Post303SameOrigin", 303, "POST", true, "GET"},
-                    OriginCase{"Post303OtherOrigin", 303, "POST", false, "GET"},
-                    OriginCase{"Post307SameOrigin", 307, "POST", true, "POST"},
-                    OriginCase{"Post307OtherOrigin", 307, "POST", false, ""},
-                    OriginCase{"Post308SameOrigin", 308, "POST", true, "POST"},
-                    OriginCase{"Post308OtherOrigin", 308, "POST", false, ""},
-                    OriginCase{"Get307OtherOrigin", 307, "GET", false, "GET"},
-                    OriginCase{"Get302SameOriginCallersAuthorization", 302, "GET", true, "GET",
-                               "Bearer caller-token"},
-                    OriginCase{"Get302OtherOriginCallersAuthorization", 302, "GET", false, "GET",
-                               "Bearer caller-token"}),
+    testing::Values(
+        OriginCase{"Post301SameOrigin", 301, "POST", Route::same_origin, "GET"},
+        OriginCase{"Post301OtherOrigin", 301, "POST", Route::other_origin, "GET"},
+        OriginCase{"Post302SameOrigin", 302, "POST", Route::same_origin, "GET"},
+        OriginCase{"Post302OtherOrigin", 302, "POST", Route::other_origin, "GET"},
+        OriginCase{"Post303SameOrigin", 303, "POST", Route::same_origin, "GET"},
+        OriginCase{"Post303OtherOrigin", 303, "POST", Route::other_origin, "GET"},
+        OriginCase{"Post307SameOrigin", 307, "POST", Route::same_origin, "POST"},
+        OriginCase{"Post307OtherOrigin", 307, "POST", Route::other_origin, ""},
+        OriginCase{"Post308SameOrigin", 308, "POST", Route::same_origin, "POST"},
+        OriginCase{"Post308OtherOrigin", 308, "POST", Route::other_origin, ""},
+        OriginCase{"Get307OtherOrigin", 307, "GET", Route::other_origin, "GET"},
+        // 301 and 302 turn only a POST into a GET, so another method's body would go along.
+        OriginCase{"Put302SameOrigin", 302, "PUT", Route::same_origin, "PUT"},
+        OriginCase{"Put302OtherOrigin", 302, "PUT", Route::other_origin, ""},
+        OriginCase{"Get302SameOriginCallersAuthorization", 302, "GET", Route::same_origin, "GET",
+                   "Bearer caller-token"},
+        OriginCase{"Get302OtherOriginCallersAuthorization", 302, "GET", Route::other_origin, "GET",
+                   "Bearer caller-token"},
+        OriginCase{"Get302OtherZone", 302, "GET", Route::other_zone, "GET"},
+        OriginCase{"Get302OtherZoneCallersAuthorization", 302, "GET", Route::other_zone, "GET",
+                   "Bearer caller-token"},
+        OriginCase{"Post307OtherZone", 307, "POST", Route::other_zone, ""},
+        OriginCase{"Get302BackAfterDetour", 302, "GET", Route::back_after_detour, "GET"},
+        OriginCase{"Post303BackAfterDetour", 303, "POST", Route::back_after_detour, "GET"},
+        OriginCase{"Get307BackAfterDetourCallersAuthorization", 307, "GET",
+                   Route::back_after_detour, "GET", "Bearer caller-token"}),
     [](const testing::TestParamInfo<OriginCase>& info) { return info.param.name; });
 
 TEST(HttpTransportTest, WithoutFollowingTheRedirectIsTheResult) {

@@ -1,6 +1,7 @@
 #include "stand_in_settings/user_settings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -8,14 +9,18 @@
 #include "app/settings_file.h"
 #include "platform/config.h"
 #include "platform/encoding_convert.h"
-#include "stand_in_services/services_settings_file.h"
+#include "stand_in_services/private_file.h"
+#include "stand_in_services/service_settings.h"
 
 namespace lilan::tools {
 namespace {
 
 bool held_by_the_services(std::string_view name) {
-  const auto names = services_setting_names();
-  return std::find(names.begin(), names.end(), name) != names.end();
+  return name == kCaFileSetting ||
+         std::any_of(std::begin(kServices), std::end(kServices), [name](Service service) {
+           const auto names = service_setting_names(service);
+           return std::find(names.begin(), names.end(), name) != names.end();
+         });
 }
 
 // A setting as the file holds it: the system's texts are GBK here, UTF-8 there. A value read
@@ -43,7 +48,7 @@ bool keep_user_settings(const std::filesystem::path& file) {
     if (held_by_the_services(key.name)) continue;
     text += std::string(key.name) + "=" + file_value(key) + "\n";
   }
-  return append_settings_lines(file, text);
+  return write_private_file(file, text, PrivateWrite::append);
 }
 
 }  // namespace lilan::tools

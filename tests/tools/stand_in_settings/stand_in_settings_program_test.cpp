@@ -18,7 +18,7 @@
 #include "app/settings_file.h"
 #include "loopback/child_process.h"
 #include "platform/config.h"
-#include "stand_in_services/services_settings_file.h"
+#include "stand_in_services/service_settings.h"
 #include "support/file_contents.h"
 #include "support/platform_config_guard.h"
 #include "support/temp_dir.h"
@@ -46,6 +46,15 @@ ProgramRun run_settings_program(const std::filesystem::path& settings,
   if (!run.exit_status) program.stop();
   run.errors = test::read_file(output.path() / "errors");
   return run;
+}
+
+// The settings that the stand-in services' file holds.
+std::vector<std::string_view> services_setting_names() {
+  std::vector<std::string_view> names{kCaFileSetting};
+  for (const Service service : kServices) {
+    for (const std::string_view name : service_setting_names(service)) names.push_back(name);
+  }
+  return names;
 }
 
 // KEY=value lines as the stand-in services write them, by key.

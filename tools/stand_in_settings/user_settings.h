@@ -3,17 +3,23 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stand_in_services/service_settings.h"
 
 namespace lilan::tools {
 
 // Reads the user's settings file as the program does at start, without reporting anything;
-// true when it holds credentials for the real speech service.
-bool user_settings_hold_credentials();
+// the services it leaves unconfigured, for the stand-ins to take their place.
+std::vector<Service> unconfigured_services();
 
 // Reads the user's settings file as the program does at start, reporting its problems on
-// standard error as the program would, and appends to `file` every setting that the stand-in
-// services' file does not hold, so the program reading `file` gets the user's folder, devices
-// and address next to the services. False when `file` cannot be written.
-bool keep_user_settings(const std::filesystem::path& file);
+// standard error as the program would, and appends to `file`, the stand-in services' settings
+// file, every setting of the user's but those of the services the file leaves unconfigured:
+// what the user configured stays theirs. Where the stand-in speech service answers and the
+// user trusts a CA file of their own, both are trusted through one file next to `file`.
+// Returns what went wrong, empty when all was written.
+std::string keep_user_settings(const std::filesystem::path& file);
 
 }  // namespace lilan::tools

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "stand_in_services/service_settings.h"
+#include "support/file_contents.h"
 #include "support/platform_config_guard.h"
 #include "support/temp_dir.h"
 
@@ -37,6 +43,16 @@ TEST(ServicesSettingsFileTest, TheProgramReadsItAsItsSettings) {
   EXPECT_EQ(read.chat_api_key, config.chat_api_key);
   EXPECT_EQ(read.chat_api_secret, config.chat_api_secret);
   EXPECT_EQ(platform_guard.config().tls_ca_file, StandInServices::certificate_file().string());
+
+  // ./run carries the user's settings by these names, so the file holds those and no other.
+  std::set<std::string> expected{std::string(kCaFileSetting)};
+  for (const Service service : kServices) {
+    for (const std::string_view name : service_setting_names(service)) expected.emplace(name);
+  }
+  std::set<std::string> written;
+  std::istringstream lines(test::read_file(file));
+  for (std::string line; std::getline(lines, line);) written.insert(line.substr(0, line.find('=')));
+  EXPECT_EQ(written, expected);
 }
 
 TEST(ServicesSettingsFileTest, RefusesAValueThatWouldNotReadBackWhole) {

@@ -74,17 +74,23 @@ TEST(WindowOnADisplay, AppearsActivatedIsPhotographedAndClosesWithExitCodeZero) 
   EXPECT_EQ(program.wait(10s), std::optional<int>(0)) << test::read_file(home.path() / "err.txt");
 }
 
+// The program with no display to open, so it ends right after its start; its configuration
+// and data folders are `home`, and what it says goes to err.txt there.
+test::ChildProcess start_without_any_display(const test::TempDir& home) {
+  return test::ChildProcess({LILAN_VOICE_BINARY},
+                            {.environment = {{"DISPLAY", ""},
+                                             {"WAYLAND_DISPLAY", ""},
+                                             {"QT_QPA_PLATFORM", ""},
+                                             {"LILAN_VOICE_SETTINGS", ""},
+                                             {"XDG_CONFIG_HOME", home.path().string()},
+                                             {"XDG_DATA_HOME", home.path().string()}},
+                             .output_file = {},
+                             .error_file = home.path() / "err.txt"});
+}
+
 TEST(WindowOnADisplay, WithoutAnyDisplayTheProgramEndsWithTheLoadFailureAnd255) {
   test::TempDir home;
-  test::ChildProcess program({LILAN_VOICE_BINARY},
-                             {.environment = {{"DISPLAY", ""},
-                                              {"WAYLAND_DISPLAY", ""},
-                                              {"QT_QPA_PLATFORM", ""},
-                                              {"LILAN_VOICE_SETTINGS", ""},
-                                              {"XDG_CONFIG_HOME", home.path().string()},
-                                              {"XDG_DATA_HOME", home.path().string()}},
-                              .output_file = {},
-                              .error_file = home.path() / "err.txt"});
+  test::ChildProcess program = start_without_any_display(home);
   EXPECT_EQ(program.wait(10s), std::optional<int>(255));
   const std::string error = test::read_file(home.path() / "err.txt");
   EXPECT_NE(error.find("运行时出错!载入启动窗口失败"), std::string::npos) << error;
@@ -125,15 +131,7 @@ TEST(ProgramStart, NamesTheSettingEachUnconfiguredServiceLacks) {
       fs::create_directory(home.path() / "lilan-voice");
       std::ofstream(home.path() / "lilan-voice" / "settings.ini") << row.file;
     }
-    test::ChildProcess program({LILAN_VOICE_BINARY},
-                               {.environment = {{"DISPLAY", ""},
-                                                {"WAYLAND_DISPLAY", ""},
-                                                {"QT_QPA_PLATFORM", ""},
-                                                {"LILAN_VOICE_SETTINGS", ""},
-                                                {"XDG_CONFIG_HOME", home.path().string()},
-                                                {"XDG_DATA_HOME", home.path().string()}},
-                                .output_file = {},
-                                .error_file = home.path() / "err.txt"});
+    test::ChildProcess program = start_without_any_display(home);
     ASSERT_EQ(program.wait(10s), std::optional<int>(255));
 
     const std::string error = test::read_file(home.path() / "err.txt");
